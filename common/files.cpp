@@ -1,0 +1,296 @@
+#include "files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+namespace {
+
+struct MessageRow {
+  int number;
+  const char* text;
+};
+
+constexpr MessageRow kMessages[] = {
+    {7, "Out of string space"},
+    {14, "Out of memory"},
+    {25, "Device fault"},
+    {27, "Out of paper"},
+    {52, "Bad file number"},
+    {53, "File not found"},
+    {57, "Device I/O error"},
+    {58, "File already exists"},
+    {61, "Disk is full"},
+    {62, "Input past end"},
+    {64, "Bad filename"},
+    {67, "Directory is full"},
+    {68, "Device unavailable"},
+    {70, "Write protect violation"},
+    {71, "Drive not ready"},
+    {72, "Disk media error"},
+    {73, "Network not installed"},
+    {74, "Rename across disks"},
+    {75, "Access denied"},
+    {76, "Path not found"},
+    {77, "Invalid drive spec"},
+    {78, "Too many handles"},
+    {79, "Bad FAT image"},
+    {80, "Invalid time data"},
+    {81, "Invalid date data"},
+    {82, "Invalid parameter"},
+    {83, "Buffer too small"},
+    {84, "Current directory renamed"},
+    {85, "Locking conflict"},
+    {86, "Sharing conflict"},
+    {87, "Read-only conflict"},
+    {100, "Insufficient number of elements"},
+};
+
+// True when the directory part of a path is missing, which DOS reports as
+// "path not found" rather than "file not found".
+bool DirectoryMissing(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos || slash == 0) return false;
+  struct stat st {};
+  return stat(path.substr(0, slash).c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
+}
+
+bool Fault(Files& files, FileOp op, const std::string& path = std::string()) {
+  files.errorNumber = 0;
+  if (!files.fault) return false;
+  int err = files.fault(op);
+  if (err == 0) return false;
+  files.errorNumber = ErrorNumberFromErrno(err, path);
+  return true;
+}
+
+void Fail(Files& files, const std::string& path = std::string()) {
+  files.errorNumber = ErrorNumberFromErrno(errno, path);
+}
+
+}  // namespace
+
+bool FileError(const Files& files) { return files.errorNumber != 0; }
+int FileErrorNumber(const Files& files) { return files.errorNumber; }
+void SetFileErrorNumber(Files& files, int n) { files.errorNumber = n; }
+
+std::string ErrorMessage(int n) {
+  if (n > 127) n = 127;
+  for (const MessageRow& row : kMessages)
+    if (row.number == n) return row.text;
+  return "Undefined error";
+}
+
+int ErrorNumberFromErrno(int err, const std::string& path) {
+  switch (err) {
+    case ENOENT:
+    case ENOTDIR:
+      return (!path.empty() && DirectoryMissing(path)) ? 76 : 53;
+    case EMFILE:
+    case ENFILE:
+      return 78;
+    case EACCES:
+    case EPERM:
+      return 75;
+    case EEXIST:
+    case ENOTEMPTY:
+      return 58;
+    case EBADF:
+      return 52;
+    case ENOSPC:
+    case EDQUOT:
+      return 61;
+    case EROFS:
+      return 70;
+    case EIO:
+      return 57;
+    case ENAMETOOLONG:
+      return 64;
+    case EXDEV:
+      return 74;
+    default:
+      return 127;
+  }
+}
+
+int OpenFile(Files& files, const std::string& path, OpenMode mode) {
+  if (Fault(files, FileOp::kOpen, path)) return -1;
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    files.errorNumber = 75;
+    return -1;
+  }
+  int fd = open(path.c_str(), (mode == OpenMode::kRead ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+  if (fd < 0) Fail(files, path);
+  return fd;
+}
+
+int CreateFile(Files& files, const std::string& path, unsigned mode) {
+  if (Fault(files, FileOp::kCreate, path)) return -1;
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  if (fd < 0) Fail(files, path);
+  return fd;
+}
+
+void CloseFile(Files& files, int handle) {
+  if (Fault(files, FileOp::kClose)) {
+    if (handle >= 0) close(handle);
+    return;
+  }
+  if (close(handle) != 0) Fail(files);
+}
+
+long ReadFile(Files& files, int handle, void* buf, long count) {
+  if (Fault(files, FileOp::kRead)) return 0;
+  if (count <= 0) {
+    if (count < 0) files.errorNumber = 83;
+    return 0;
+  }
+  long done = 0;
+  auto* p = static_cast<char*>(buf);
+  while (done < count) {
+    ssize_t got = read(handle, p + done, static_cast<size_t>(count - done));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      Fail(files);
+      return done;
+    }
+    if (got == 0) break;
+    done += got;
+  }
+  if (done < count) files.errorNumber = 62;
+  return done;
+}
+
+long WriteFile(Files& files, int handle, const void* buf, long count) {
+  if (Fault(files, FileOp::kWrite)) return 0;
+  if (count <= 0) {
+    if (count < 0) files.errorNumber = 83;
+    return 0;
+  }
+  long done = 0;
+  const auto* p = static_cast<const char*>(buf);
+  while (done < count) {
+    ssize_t put = write(handle, p + done, static_cast<size_t>(count - done));
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      Fail(files);
+      return done;
+    }
+    if (put == 0) break;
+    done += put;
+  }
+  if (done < count && files.errorNumber == 0) files.errorNumber = 61;
+  return done;
+}
+
+void SeekFile(Files& files, int handle, int64_t position) {
+  if (Fault(files, FileOp::kSeek)) return;
+  if (position < 0) {
+    files.errorNumber = 82;
+    return;
+  }
+  if (lseek(handle, static_cast<off_t>(position), SEEK_SET) < 0) Fail(files);
+}
+
+int64_t FileLength(Files& files, int handle) {
+  if (Fault(files, FileOp::kLength)) return 0;
+  struct stat st {};
+  if (fstat(handle, &st) != 0) {
+    Fail(files);
+    return 0;
+  }
+  return st.st_size;
+}
+
+void TruncateFile(Files& files, int handle, int64_t length) {
+  if (Fault(files, FileOp::kTruncate)) return;
+  if (ftruncate(handle, static_cast<off_t>(length)) != 0) Fail(files);
+}
+
+void SyncFile(Files& files, int handle) {
+  if (Fault(files, FileOp::kSync)) return;
+  if (fsync(handle) != 0) Fail(files);
+}
+
+void DeleteFile(Files& files, const std::string& path) {
+  if (Fault(files, FileOp::kDelete, path)) return;
+  if (unlink(path.c_str()) != 0) Fail(files, path);
+}
+
+void RenameFile(Files& files, const std::string& from, const std::string& to) {
+  if (Fault(files, FileOp::kRename, from)) return;
+  if (rename(from.c_str(), to.c_str()) != 0) Fail(files, from);
+}
+
+bool FileExists(Files& files, const std::string& path) {
+  if (Fault(files, FileOp::kExists, path)) return false;
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) {
+    Fail(files, path);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    files.errorNumber = 53;
+    return false;
+  }
+  return true;
+}
+
+bool MatchPattern(const std::string& pattern, const std::string& name) {
+  size_t p = 0, n = 0, starP = std::string::npos, starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      starP = p++;
+      starN = n;
+    } else if (starP != std::string::npos) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+std::vector<DirEntry> SearchDirectory(Files& files, const std::string& directory,
+                                      const std::string& pattern) {
+  std::vector<DirEntry> entries;
+  if (Fault(files, FileOp::kSearch, directory)) return entries;
+  std::string dir = directory.empty() ? std::string(".") : directory;
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) {
+    Fail(files, dir + "/");
+    return entries;
+  }
+  while (dirent* e = readdir(d)) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    if (!MatchPattern(pattern, name)) continue;
+    std::string full = dir;
+    if (full.back() != '/') full += '/';
+    full += name;
+    struct stat st {};
+    if (stat(full.c_str(), &st) != 0) continue;
+    DirEntry entry;
+    entry.name = name;
+    entry.isDirectory = S_ISDIR(st.st_mode);
+    entry.size = st.st_size;
+    entry.modified = st.st_mtime;
+    entries.push_back(entry);
+  }
+  closedir(d);
+  std::sort(entries.begin(), entries.end(),
+            [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+  if (entries.empty()) files.errorNumber = 53;
+  return entries;
+}

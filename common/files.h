@@ -1,0 +1,73 @@
+// The thin file layer over POSIX. Every operation sets the shared file error
+// number: 0 on success, else the number of the message table.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+enum class FileOp {
+  kOpen,
+  kCreate,
+  kRead,
+  kWrite,
+  kSeek,
+  kLength,
+  kTruncate,
+  kClose,
+  kSync,
+  kDelete,
+  kRename,
+  kExists,
+  kSearch,
+  kStat,
+};
+
+struct Files {
+  int errorNumber = 0;
+  // A seam for fault tests: when set and it returns an errno value other than
+  // 0, the operation fails with that errno before it touches anything.
+  std::function<int(FileOp)> fault;
+};
+
+bool FileError(const Files& files);
+int FileErrorNumber(const Files& files);
+void SetFileErrorNumber(Files& files, int n);
+// The text of the message table for n (numbers above 127 count as 127).
+std::string ErrorMessage(int n);
+// The number an errno value maps to, as the platform mapping fixes it.
+int ErrorNumberFromErrno(int err, const std::string& path = std::string());
+
+enum class OpenMode { kRead, kReadWrite };
+
+// Handles are file descriptors; -1 when the operation failed.
+int OpenFile(Files& files, const std::string& path, OpenMode mode);
+// Creates (or empties) a file, open for reading and writing. Mode bits as for
+// creat(2), before the umask.
+int CreateFile(Files& files, const std::string& path, unsigned mode = 0666);
+void CloseFile(Files& files, int handle);
+// Returns the bytes read; fewer than asked sets 62.
+long ReadFile(Files& files, int handle, void* buf, long count);
+// Returns the bytes written; fewer than asked sets 61.
+long WriteFile(Files& files, int handle, const void* buf, long count);
+void SeekFile(Files& files, int handle, int64_t position);
+int64_t FileLength(Files& files, int handle);
+void TruncateFile(Files& files, int handle, int64_t length);
+void SyncFile(Files& files, int handle);
+void DeleteFile(Files& files, const std::string& path);
+void RenameFile(Files& files, const std::string& from, const std::string& to);
+// True when a regular file of that name exists; a missing file sets 53.
+bool FileExists(Files& files, const std::string& path);
+
+struct DirEntry {
+  std::string name;
+  bool isDirectory = false;
+  int64_t size = 0;
+  int64_t modified = 0;  // seconds since the epoch
+};
+// The entries of a directory whose names match the pattern (* and ?, case
+// kept), "." and ".." left out; sorted by name. No match sets 53.
+std::vector<DirEntry> SearchDirectory(Files& files, const std::string& directory,
+                                      const std::string& pattern);
+bool MatchPattern(const std::string& pattern, const std::string& name);

@@ -1,0 +1,1 @@
+// The ncursesw front end: filled in by the terminal work.
