@@ -1,1 +1,5 @@
-// The ncursesw front end: filled in by the terminal work.
+#include "common/terminal_frontend.h"
+
+// Placeholder until the ncursesw front end lands.
+Frontend* StartTerminal() { return nullptr; }
+void StopTerminal(Frontend*) {}
