@@ -1,0 +1,20 @@
+// Code page 437 and Unicode: the glyph each of the 256 character codes is
+// drawn as, and the way back, with the small UTF-8 helpers that go with it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// The glyph of a code: 0 is a blank, 1-31 and 127 the customary symbols,
+// 128-255 the code page's letters, shades and box-drawing pieces.
+char32_t Cp437ToUnicode(uint8_t code);
+// The code drawn as that glyph, or -1 when no code is. A blank gives 32.
+int UnicodeToCp437(char32_t glyph);
+
+void AppendUtf8(std::string& out, char32_t c);
+// The UTF-8 form of a code's glyph.
+std::string Cp437ToUtf8(uint8_t code);
+// Decodes one character at pos; returns the bytes it took, 0 when the bytes
+// there are not well-formed UTF-8 (overlong forms and surrogates included).
+size_t DecodeUtf8(const std::string& text, size_t pos, char32_t& c);
