@@ -10,6 +10,7 @@
 #include "common/console.h"
 #include "common/files.h"
 #include "common/help_format.h"
+#include "editor/undo.h"
 
 struct Rect {
   int top = 1, left = 1, bottom = 1, right = 1;
@@ -38,6 +39,8 @@ struct Editor {
   std::string helpFileName;
   std::string ownHelpFile;
   bool mousePresent = false;
+
+  UndoHistory undo;
 };
 
 // Sets the state as at start-up: titles blank, N 0, no file.

@@ -1,0 +1,101 @@
+#include "editor/undo.h"
+
+#include <algorithm>
+
+#include "editor/screen_library.h"
+
+int UndoDepth(int rows) { return rows > 25 ? 7 : 10; }
+
+namespace {
+
+void StartHistory(Editor& ed, int screen) {
+  UndoHistory& h = ed.undo;
+  h.depth = UndoDepth(ed.rows);
+  h.screen = screen;
+  h.position = 0;
+  h.top = 0;
+  h.slots.assign(static_cast<size_t>(h.depth + 1), UndoSlot{});
+  h.slotMap.resize(static_cast<size_t>(h.depth + 1));
+  for (int i = 0; i <= h.depth; ++i) h.slotMap[static_cast<size_t>(i)] = i;
+}
+
+void StoreState(Editor& ed) {
+  UndoHistory& h = ed.undo;
+  if (h.position == h.depth + 1) {
+    std::rotate(h.slotMap.begin(), h.slotMap.begin() + 1, h.slotMap.end());
+    h.position = h.depth;
+  }
+  UndoSlot& slot = h.slots[static_cast<size_t>(h.slotMap[static_cast<size_t>(h.position)])];
+  SaveRect(ed.con, 1, 1, ed.rows, ed.width, slot.display);
+  slot.links = ed.links;
+  slot.changed = ed.changed;
+  slot.entry = ed.screens[static_cast<size_t>(ed.current)];
+}
+
+// Only the size word and the title come back: the rest of the record says
+// where the screen lies in the help file, which undo does not change.
+void PutBack(Editor& ed) {
+  UndoHistory& h = ed.undo;
+  const UndoSlot& slot =
+      h.slots[static_cast<size_t>(h.slotMap[static_cast<size_t>(h.position)])];
+  RestoreRect(ed.con, 1, 1, ed.rows, ed.width, slot.display);
+  ed.links = slot.links;
+  ed.changed = slot.changed;
+  ScreenEntry& e = ed.screens[static_cast<size_t>(ed.current)];
+  e.size = slot.entry.size;
+  e.title = slot.entry.title;
+}
+
+}  // namespace
+
+void UndoStep(Editor& ed, int& request, int screen) {
+  UndoHistory& h = ed.undo;
+  if (screen <= 0 || screen != h.screen) {
+    h.screen = 0;
+    h.slots.clear();
+    h.slotMap.clear();
+    h.position = 0;
+    h.top = 0;
+    if (screen <= 0) {
+      if (request == kUndoCanUndo || request == kUndoCanRedo) request = 0;
+      return;
+    }
+    StartHistory(ed, screen);
+  }
+  switch (request) {
+    case kUndoRecord:
+      StoreState(ed);
+      ++h.position;
+      h.top = h.position;
+      break;
+    case kUndoBack:
+      if (h.position == 0) {
+        Beep(ed.con);
+        break;
+      }
+      if (h.top == h.position) {
+        StoreState(ed);
+        // Storing may have dropped the oldest slot and moved p down.
+        h.top = h.position;
+      }
+      --h.position;
+      PutBack(ed);
+      break;
+    case kUndoRedo:
+      if (h.position >= h.depth || h.position >= h.top) {
+        Beep(ed.con);
+        break;
+      }
+      ++h.position;
+      PutBack(ed);
+      break;
+    case kUndoCanUndo:
+      request = h.position > 0 ? 1 : 0;
+      break;
+    case kUndoCanRedo:
+      request = (h.position < h.depth && h.position < h.top) ? 1 : 0;
+      break;
+    default:
+      break;
+  }
+}

@@ -1,0 +1,42 @@
+// Undo and redo: a short history of whole-screen snapshots of the screen
+// being edited. The history belongs to one screen; a request for another
+// screen discards it.
+#pragma once
+
+#include <vector>
+
+#include "common/console.h"
+#include "common/help_format.h"
+
+struct Editor;
+
+enum UndoRequest : int {
+  kUndoRecord = 1,
+  kUndoBack = 2,
+  kUndoRedo = 3,
+  kUndoCanUndo = 4,
+  kUndoCanRedo = 5,
+};
+
+struct UndoSlot {
+  CellBuffer display;
+  std::vector<LinkEntry> links;
+  bool changed = false;
+  ScreenEntry entry;
+};
+
+struct UndoHistory {
+  int screen = 0;  // the screen the history belongs to; 0 none
+  int depth = 0;   // D
+  int position = 0;  // p
+  int top = 0;       // t
+  std::vector<int> slotMap;     // D + 1 slot numbers
+  std::vector<UndoSlot> slots;  // D + 1 snapshots
+};
+
+// How many steps fit: 10, or 7 with more than 25 display rows. Memory is not
+// scarce on this host, so the free-memory part of the rule never bites.
+int UndoDepth(int rows);
+
+// request is in/out: requests 4 and 5 answer 1 or 0 through it.
+void UndoStep(Editor& ed, int& request, int screen);
