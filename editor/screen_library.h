@@ -11,6 +11,7 @@
 #include "common/files.h"
 #include "common/help_format.h"
 #include "editor/undo.h"
+#include "editor/window_stack.h"
 
 struct Rect {
   int top = 1, left = 1, bottom = 1, right = 1;
@@ -41,6 +42,7 @@ struct Editor {
   bool mousePresent = false;
 
   UndoHistory undo;
+  WindowStack windows;  // dialogs' windows; empty whenever the main loop runs
 };
 
 // Sets the state as at start-up: titles blank, N 0, no file.
