@@ -4,19 +4,9 @@
 
 #include <vector>
 
-#include "common/headless_frontend.h"
+#include "tests/recording_frontend.h"
 
 namespace {
-
-// Keeps a copy of the display each time the program waits, so the frames in
-// between can be checked.
-struct RecordingFrontend : HeadlessFrontend {
-  std::vector<CellBuffer> frames;
-  void Present(Console& con) override {
-    frames.push_back(con.cells);
-    HeadlessFrontend::Present(con);
-  }
-};
 
 struct MarkFixture : ::testing::Test {
   RecordingFrontend fe;
@@ -34,16 +24,10 @@ struct MarkFixture : ::testing::Test {
     SetCursor(con, 4, 9);
   }
 
-  static int Char(const CellBuffer& frame, int row, int col) {
-    return CellChar(frame[static_cast<size_t>(row - 1) * 80 + (col - 1)]);
-  }
-  static int Attr(const CellBuffer& frame, int row, int col) {
-    return CellAttr(frame[static_cast<size_t>(row - 1) * 80 + (col - 1)]);
-  }
+  static int Char(const CellBuffer& frame, int row, int col) { return FrameChar(frame, row, col); }
+  static int Attr(const CellBuffer& frame, int row, int col) { return FrameAttr(frame, row, col); }
   static std::string Text(const CellBuffer& frame, int row, int col, int length) {
-    std::string s;
-    for (int i = 0; i < length; ++i) s += static_cast<char>(Char(frame, row, col + i));
-    return s;
+    return FrameText(frame, row, col, length);
   }
 };
 

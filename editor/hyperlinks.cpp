@@ -1,0 +1,242 @@
+#include "editor/hyperlinks.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "editor/list_picker.h"
+#include "editor/undo.h"
+#include "editor/window_stack.h"
+
+namespace {
+
+constexpr int kEntryWidth = 24;
+constexpr int kPickerAttr = 112;
+
+struct PickerTexts {
+  const char* prompt;
+  int promptCol;
+  const char* keys;
+  int keysCol;
+};
+constexpr PickerTexts kWithMouse = {
+    "Please use the mouse or arrow keys to select a screen to link with:", 6,
+    "Double click or <ENTER> to accept       <ESC> to exit", 11};
+constexpr PickerTexts kWithoutMouse = {
+    "     Please use the arrow keys to select a screen to link with:", 6,
+    "        ENTER to accept              ESC to abort    ", 12};
+
+constexpr const char* kNoMoreLinks = "No more hyperlinks allowed";
+constexpr const char* kOnALink = "Pre-defined hyperlink";
+constexpr const char* kNoRoom = "Can not place a link here";
+
+// F1 in the link dialogs; context help is wired in with the help viewer.
+void ShowLinkHelp(Editor& ed, int helpScreen) {
+  (void)ed;
+  (void)helpScreen;
+}
+
+bool ContainsPattern(const std::string& text, const std::string& pattern) {
+  if (pattern.size() > text.size()) return false;
+  for (size_t at = 0; at + pattern.size() <= text.size(); ++at) {
+    size_t i = 0;
+    while (i < pattern.size() &&
+           (pattern[i] == '?' ||
+            std::toupper(static_cast<unsigned char>(text[at + i])) == pattern[i]))
+      ++i;
+    if (i == pattern.size()) return true;
+  }
+  return false;
+}
+
+int KeyOf(Console& con) {
+  for (;;) {
+    int key = PollKey(con);
+    if (key != 0) return key;
+    WaitForInput(con);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> TargetListEntries(const Editor& ed, int current) {
+  std::vector<std::string> entries;
+  for (int i = 1; i < ed.screenCount; ++i) {
+    int s = TargetScreen(i, current);
+    std::string text = std::to_string(s) + " " + TitleText(ed.screens[static_cast<size_t>(s)]);
+    text.resize(kEntryWidth, ' ');
+    entries.push_back(text);
+  }
+  return entries;
+}
+
+int PreselectedEntry(const std::vector<std::string>& entries, const std::string& caption) {
+  if (caption.size() < 2) return 0;
+  std::string text = caption.substr(1, caption.size() - 2);
+  for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return 0;
+  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  if (text.size() <= 2) return 0;
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (ContainsPattern(entries[i], text)) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+int PickLinkTarget(Editor& ed, int current, const std::string& caption, int helpScreen) {
+  Console& con = ed.con;
+  std::vector<std::string> entries = TargetListEntries(ed, current);
+  const int count = static_cast<int>(entries.size());
+  int selected = 1;
+  int top = 1;
+  if (int e = PreselectedEntry(entries, caption); e > 0) {
+    selected = e;
+    if ((e - 1) / 15 > 2) top = 15 * ((e - 1) / 15) - 29;  // the match shows in the third column
+  }
+
+  SetCursorVisible(con, false);
+  OpenWindow(ed, 3, 2, 24, 78, kPickerAttr, kPickerAttr);
+  std::string separator = "\xC7" + std::string(75, '\xC4') + "\xB6";
+  PrintAt(con, separator, 6, 2, kPickerAttr);
+  PrintAt(con, separator, 22, 2, kPickerAttr);
+  const PickerTexts& t = con.mousePresent ? kWithMouse : kWithoutMouse;
+  PrintAt(con, t.prompt, 4, t.promptCol, kPickerAttr);
+  PrintAt(con, t.keys, 23, t.keysCol, kPickerAttr);
+  PrintAt(con, caption, 5, (ed.width - static_cast<int>(caption.size())) / 2, kPickerAttr);
+  ShowMouse(con);
+
+  ListLayout layout;
+  layout.row = 7;
+  layout.col = 4;
+  layout.rowsPerColumn = 15;
+  layout.columns = 3;
+  layout.gap = 1;
+  layout.width = kEntryWidth;
+  layout.normalAttr = kPickerAttr;
+  layout.highlightAttr = 15;
+
+  int key = 0;
+  do {
+    int clickRow = layout.row;
+    int clickCol = layout.col;
+    key = ListPicker(con, entries, selected, top, layout, clickRow, clickCol);
+    if (key == kKeyF1 || key == kClickRight) {
+      FlushMouseClicks(con);
+      ShowLinkHelp(ed, helpScreen);
+    } else if (key == kClickLeft) {
+      if (clickRow == 23 && clickCol >= 27 && clickCol <= 33) {
+        key = kKeyEnter;
+      } else if (clickRow == 23 && clickCol >= 51 && clickCol <= 55) {
+        key = kKeyEsc;
+      } else if (clickCol > 77 && count - top >= 45) {
+        top += 15;
+        selected = top + 30;
+      } else if (clickCol < 4 && top > 1) {
+        top -= 15;
+        selected = top;
+      }
+    }
+    FlushMouseClicks(con);
+  } while (key != kKeyEnter && key != kKeyEsc && key != kListDoubleClick);
+
+  HideMouse(con);
+  CloseWindow(ed);
+  return key == kKeyEsc ? -1 : selected;
+}
+
+void AddLink(Editor& ed, int current) {
+  Console& con = ed.con;
+  if (ed.screenCount <= 1) return;
+  if (static_cast<int>(ed.links.size()) >= kMaxLinks) {
+    MessageBox(ed, kNoMoreLinks);
+    return;
+  }
+  const int row = ed.cursorRow;
+  const int col = ed.cursorCol;
+  const Rect image = ImageRect(ed, current);
+  if (LinkAtCursor(ed, current) != 0) {
+    MessageBox(ed, kOnALink);
+    return;
+  }
+  // The link may reach up to the column before the next link on the row.
+  int limit = ed.width;
+  for (const LinkEntry& l : ed.links) {
+    Span s = LinkSpan(ed, l, current);
+    if (s.row == row && s.left > col && s.left < limit) limit = s.left - 1;
+  }
+  if (limit < col + 2) {
+    MessageBox(ed, kNoRoom);
+    return;
+  }
+  limit = std::min(limit, col + kLinkMaxText + 1);
+
+  const int keptChar = CellAt(con, row, col, false);
+  const int keptAttr = CellAt(con, row, col, true);
+  auto putBack = [&] {
+    PutCell(con, row, col, static_cast<uint8_t>(keptChar), static_cast<uint8_t>(keptAttr));
+  };
+  const auto markerAttr = static_cast<uint8_t>(ed.attr);
+  PutCell(con, row, col, kLinkOpenMarker, markerAttr);
+
+  CursorState cursor = SaveCursor(con);
+  SetCursorVisible(con, true);
+  int e = col + 2;
+  for (bool stretching = true; stretching;) {
+    SetCursor(con, row, e);
+    switch (KeyOf(con)) {
+      case kKeyLeft:
+        if (e > col + 2) --e;
+        break;
+      case kKeyRight:
+        if (e < ed.width && e < limit) ++e;
+        break;
+      case kKeyF1:
+        ShowLinkHelp(ed, kHelpAddLink);
+        break;
+      case kKeyEsc:
+        putBack();
+        RestoreCursor(con, cursor);
+        return;
+      case kKeyEnter:
+        stretching = false;
+        break;
+      default:
+        break;
+    }
+  }
+  RestoreCursor(con, cursor);
+
+  putBack();
+  PutCell(con, row, col, kLinkOpenMarker, markerAttr);
+  std::string text(static_cast<size_t>(e - col - 1), ' ');
+  ReadScreenText(con, row, col + 1, text);
+  int entry = PickLinkTarget(ed, current, "\"" + text + "\"", kHelpAddLink);
+  // The step is recorded with the cell as it was, so that undo takes the
+  // whole link back, opening marker included.
+  putBack();
+  if (entry < 0) return;
+
+  int request = kUndoRecord;
+  UndoStep(ed, request, current);
+  PutCell(con, row, col, kLinkOpenMarker, markerAttr);
+  PutCell(con, row, e, kLinkCloseMarker, markerAttr);
+  LinkEntry link;
+  link.row = static_cast<int16_t>(row - image.top + 1);
+  link.startCol = static_cast<int16_t>(col - image.left + 2);
+  link.endCol = static_cast<int16_t>(e - image.left);
+  link.target = static_cast<int16_t>(TargetScreen(entry, current));
+  ed.links.push_back(link);
+  ed.changed = true;
+}
+
+void ChangeLinkedScreen(Editor& ed, int current) {
+  int k = LinkAtCursor(ed, current);
+  if (k == 0) return;
+  LinkEntry& link = ed.links[static_cast<size_t>(k - 1)];
+  int offset = (ed.width - ed.screens[static_cast<size_t>(current)].Width()) / 2;
+  std::string text(static_cast<size_t>(std::max(0, link.endCol - link.startCol + 1)), ' ');
+  ReadScreenText(ed.con, ed.cursorRow, link.startCol + offset, text);
+  int entry = PickLinkTarget(ed, current, "\"" + text + "\"", kHelpChangeLink);
+  if (entry < 0) return;
+  link.target = static_cast<int16_t>(TargetScreen(entry, current));
+  ed.changed = true;
+}

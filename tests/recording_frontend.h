@@ -1,0 +1,36 @@
+// A headless front end that keeps a copy of the display each time the
+// program waits, so that what a dialog showed can be checked afterwards.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/headless_frontend.h"
+
+struct RecordingFrontend : HeadlessFrontend {
+  using HeadlessFrontend::HeadlessFrontend;
+  std::vector<CellBuffer> frames;
+  void Present(Console& con) override {
+    frames.push_back(con.cells);
+    HeadlessFrontend::Present(con);
+  }
+};
+
+inline int FrameChar(const CellBuffer& frame, int row, int col) {
+  return CellChar(frame[static_cast<size_t>(row - 1) * 80 + (col - 1)]);
+}
+inline int FrameAttr(const CellBuffer& frame, int row, int col) {
+  return CellAttr(frame[static_cast<size_t>(row - 1) * 80 + (col - 1)]);
+}
+inline std::string FrameText(const CellBuffer& frame, int row, int col, int length) {
+  std::string s;
+  for (int i = 0; i < length; ++i) s += static_cast<char>(FrameChar(frame, row, col + i));
+  return s;
+}
+// True when some recorded frame shows the text on the row.
+inline bool AnyFrameShows(const std::vector<CellBuffer>& frames, int row,
+                          const std::string& text) {
+  for (const CellBuffer& f : frames)
+    if (FrameText(f, row, 1, 80).find(text) != std::string::npos) return true;
+  return false;
+}
