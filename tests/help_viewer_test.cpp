@@ -8,23 +8,9 @@
 
 #include "common/headless_frontend.h"
 #include "tests/help_fixtures.h"
+#include "tests/recording_frontend.h"
 
 namespace {
-
-// What the display looked like each time the viewer waited for input.
-struct Seen {
-  CellBuffer cells;
-  CursorState cursor;
-};
-
-struct RecordingFrontend : HeadlessFrontend {
-  using HeadlessFrontend::HeadlessFrontend;
-  void Wait(Console& con, WaitMode mode, uint32_t untilTick) override {
-    if (mode != WaitMode::kPoll) seen.push_back(Seen{con.cells, con.cursor});
-    HeadlessFrontend::Wait(con, mode, untilTick);
-  }
-  std::vector<Seen> seen;
-};
 
 struct Rig {
   explicit Rig(int rows = 25, int cols = 80, int colours = 256)
@@ -45,8 +31,8 @@ struct Rig {
     ViewHelp(con, files, host, path, shown, top, left, displayOnly);
   }
 
-  uint16_t SeenCell(size_t wait, int row, int col) const {
-    return fe.seen.at(wait).cells[static_cast<size_t>(row - 1) * con.cols + (col - 1)];
+  uint16_t FrameCell(size_t frame, int row, int col) const {
+    return fe.frames.at(frame)[static_cast<size_t>(row - 1) * con.cols + (col - 1)];
   }
 
   uint16_t Background(int row, int col) const {
@@ -66,7 +52,7 @@ ViewerHost EditorHostCollecting(std::vector<std::string>& messages) {
   return h;
 }
 
-std::pair<int, int> CursorAt(const Seen& s) { return {s.cursor.row, s.cursor.col}; }
+std::pair<int, int> CursorAt(const CursorState& c) { return {c.row, c.col}; }
 
 // Rows of letters, so a cell's character tells which screen drew it.
 FixtureScreen Filled(int height, int width, char ch, std::vector<LinkEntry> links = {}) {
@@ -100,14 +86,14 @@ TEST(HelpViewer, PlacesTheImageCentredOrAsRequestedAndKeepsItOnTheDisplay) {
     std::string path = WriteFixture("place.hlp", BuildHelpFile({Filled(c.height, c.width, '#')}));
     rig.fe.Key(kKeyEsc);
     rig.View(c.resident ? ResidentViewerHost() : EditorViewerHost(), path, 1, c.top, c.left);
-    ASSERT_EQ(rig.fe.seen.size(), 1u);
-    EXPECT_EQ(CellChar(rig.SeenCell(0, c.wantTop, c.wantLeft)), '#');
-    EXPECT_EQ(CellChar(rig.SeenCell(0, c.wantTop + c.height - 1, c.wantLeft + c.width - 1)), '#');
+    ASSERT_EQ(rig.fe.frames.size(), 1u);
+    EXPECT_EQ(CellChar(rig.FrameCell(0, c.wantTop, c.wantLeft)), '#');
+    EXPECT_EQ(CellChar(rig.FrameCell(0, c.wantTop + c.height - 1, c.wantLeft + c.width - 1)), '#');
     if (c.wantTop > 1) {
-      EXPECT_EQ(rig.SeenCell(0, c.wantTop - 1, c.wantLeft), rig.Background(c.wantTop - 1, c.wantLeft));
+      EXPECT_EQ(rig.FrameCell(0, c.wantTop - 1, c.wantLeft), rig.Background(c.wantTop - 1, c.wantLeft));
     }
     if (c.wantLeft > 1) {
-      EXPECT_EQ(rig.SeenCell(0, c.wantTop, c.wantLeft - 1), rig.Background(c.wantTop, c.wantLeft - 1));
+      EXPECT_EQ(rig.FrameCell(0, c.wantTop, c.wantLeft - 1), rig.Background(c.wantTop, c.wantLeft - 1));
     }
     EXPECT_EQ(rig.con.cells, rig.background);
   }
@@ -147,9 +133,9 @@ TEST(HelpViewer, TabAndShiftTabGoInReadingOrderAndWrapByTableOrder) {
   for (int key : {kKeyTab, kKeyTab, kKeyShiftTab, kKeyShiftTab, kKeyEsc}) rig.fe.Key(key);
   rig.View(EditorViewerHost(), path, 1, 1, 1);
   std::vector<std::pair<int, int>> cursors;
-  for (const Seen& s : rig.fe.seen) {
-    EXPECT_TRUE(s.cursor.visible);
-    cursors.push_back(CursorAt(s));
+  for (const CursorState& c : rig.fe.cursors) {
+    EXPECT_TRUE(c.visible);
+    cursors.push_back(CursorAt(c));
   }
   std::vector<std::pair<int, int>> want = {{1, 10}, {2, 5}, {1, 10}, {1, 3}, {2, 5}};
   EXPECT_EQ(cursors, want);
@@ -178,7 +164,7 @@ TEST(HelpViewer, ArrowsStayInsideTheCursorArea) {
     for (int key : c.keys) rig.fe.Key(key);
     rig.fe.Key(kKeyEsc);
     rig.View(c.resident ? ResidentViewerHost() : EditorViewerHost(), path, 1, 1, 1);
-    EXPECT_EQ(CursorAt(rig.fe.seen.back()), c.want) << (c.resident ? "resident" : "editor");
+    EXPECT_EQ(CursorAt(rig.fe.cursors.back()), c.want) << (c.resident ? "resident" : "editor");
   }
 }
 
@@ -189,15 +175,15 @@ TEST(HelpViewer, FollowingALinkShowsTheTargetAloneOverTheRestoredDisplay) {
   rig.fe.Key(kKeyEnter);
   rig.fe.Key(kKeyEsc);
   rig.View(EditorViewerHost(), path);
-  ASSERT_EQ(rig.fe.seen.size(), 2u);
+  ASSERT_EQ(rig.fe.frames.size(), 2u);
   // Screen 1 at (3, 11); its link's first cell is (5, 14).
-  EXPECT_EQ(CursorAt(rig.fe.seen[0]), std::make_pair(5, 14));
+  EXPECT_EQ(CursorAt(rig.fe.cursors[0]), std::make_pair(5, 14));
   // Screen 2 at (12, 36); nothing of screen 1 is left around it.
-  EXPECT_EQ(CursorAt(rig.fe.seen[1]), std::make_pair(13, 37));
+  EXPECT_EQ(CursorAt(rig.fe.cursors[1]), std::make_pair(13, 37));
   for (int r = 1; r <= 25; ++r)
     for (int c = 1; c <= 80; ++c) {
       bool inside = r >= 12 && r <= 14 && c >= 36 && c <= 45;
-      uint16_t cell = rig.SeenCell(1, r, c);
+      uint16_t cell = rig.FrameCell(1, r, c);
       if (inside)
         EXPECT_EQ(CellChar(cell), 'B');
       else
@@ -216,10 +202,10 @@ TEST(HelpViewer, EnterTakesTheLastMatchingLinkAndDoesNothingOffALink) {
   // Right from (1,5) to (1,6) is still on both; Down leaves every link.
   for (int key : {kKeyRight, kKeyDown, kKeyEnter, kKeyUp, kKeyEnter, kKeyEsc}) rig.fe.Key(key);
   rig.View(EditorViewerHost(), path, 1, 1, 1);
-  ASSERT_EQ(rig.fe.seen.size(), 6u);
-  EXPECT_EQ(CellChar(rig.SeenCell(4, 1, 1)), 'A');  // Enter off every link changed nothing
-  EXPECT_EQ(CursorAt(rig.fe.seen[4]), std::make_pair(1, 6));
-  EXPECT_EQ(CellChar(rig.SeenCell(5, 1, 1)), 'C');
+  ASSERT_EQ(rig.fe.frames.size(), 6u);
+  EXPECT_EQ(CellChar(rig.FrameCell(4, 1, 1)), 'A');  // Enter off every link changed nothing
+  EXPECT_EQ(CursorAt(rig.fe.cursors[4]), std::make_pair(1, 6));
+  EXPECT_EQ(CellChar(rig.FrameCell(5, 1, 1)), 'C');
   EXPECT_EQ(rig.shown, 3);
 }
 
@@ -252,7 +238,7 @@ TEST(HelpViewer, ClicksFollowLinksAndTheTopLeftCellLeaves) {
     rig.fe.Click(20, 40);
     rig.fe.Key(kKeyEsc);
     rig.View(EditorViewerHost(), file(), 1, 1, 1);
-    EXPECT_EQ(CursorAt(rig.fe.seen.back()), std::make_pair(1, 1));
+    EXPECT_EQ(CursorAt(rig.fe.cursors.back()), std::make_pair(1, 1));
   }
   {
     SCOPED_TRACE("resident moves the cursor to a click outside the image");
@@ -261,7 +247,7 @@ TEST(HelpViewer, ClicksFollowLinksAndTheTopLeftCellLeaves) {
     rig.fe.Click(20, 40);
     rig.fe.Key(kKeyEsc);
     rig.View(ResidentViewerHost(), file());
-    EXPECT_EQ(CursorAt(rig.fe.seen.back()), std::make_pair(20, 40));
+    EXPECT_EQ(CursorAt(rig.fe.cursors.back()), std::make_pair(20, 40));
     EXPECT_EQ(rig.shown, 1);
   }
   {
@@ -296,10 +282,10 @@ TEST(HelpViewer, AScreenWithoutLinksHidesTheCursorAndIgnoresLinkKeys) {
   std::string path = WriteFixture("nolinks.hlp", BuildHelpFile({Filled(6, 20, 'n')}));
   for (int key : {kKeyTab, kKeyShiftTab, kKeyEnter, kKeyDown, kKeyEsc}) rig.fe.Key(key);
   rig.View(EditorViewerHost(), path);
-  ASSERT_EQ(rig.fe.seen.size(), 5u);
-  for (const Seen& s : rig.fe.seen) {
-    EXPECT_FALSE(s.cursor.visible);
-    EXPECT_EQ(s.cells, rig.fe.seen[0].cells);
+  ASSERT_EQ(rig.fe.frames.size(), 5u);
+  for (size_t i = 0; i < rig.fe.frames.size(); ++i) {
+    EXPECT_FALSE(rig.fe.cursors[i].visible);
+    EXPECT_EQ(rig.fe.frames[i], rig.fe.frames[0]);
   }
   EXPECT_EQ(rig.con.cells, rig.background);
 }
@@ -337,8 +323,8 @@ TEST(HelpViewer, MonochromeEditorTranslatesAttributesAndResidentDoesNot) {
   resident.fe.Key(kKeyEsc);
   resident.View(ResidentViewerHost(), path);
   // Centred at (13, 39): only the drawing's own mono rule applies.
-  EXPECT_EQ(CellAttr(resident.SeenCell(0, 13, 39)), 14);
-  EXPECT_EQ(CellAttr(resident.SeenCell(0, 13, 40)), 112);
+  EXPECT_EQ(CellAttr(resident.FrameCell(0, 13, 39)), 14);
+  EXPECT_EQ(CellAttr(resident.FrameCell(0, 13, 40)), 112);
 }
 
 TEST(HelpViewer, FailuresAreReportedByHostAndLeaveTheDisplayRestored) {
@@ -396,7 +382,7 @@ TEST(HelpViewer, FailuresAreReportedByHostAndLeaveTheDisplayRestored) {
     Rig editor;
     editor.fe.Key(kKeyEsc);
     editor.View(EditorViewerHost(), noSignature);
-    EXPECT_EQ(CellChar(editor.SeenCell(0, 12, 36)), 'A');
+    EXPECT_EQ(CellChar(editor.FrameCell(0, 12, 36)), 'A');
     Rig resident;
     resident.View(ResidentViewerHost(), noSignature);
     EXPECT_EQ(resident.fe.lowBuzzes, 1);
@@ -416,7 +402,7 @@ TEST(HelpViewer, ResidentReadsTheFirstHundredLinksOnly) {
     // Shift+Tab from link 1 goes to the last link read.
     int top = resident ? 6 : 1, left = resident ? 26 : 1;
     int last = resident ? 99 : 119;
-    EXPECT_EQ(CursorAt(rig.fe.seen[1]), std::make_pair(top + last / 10, left + 3 * (last % 10)));
+    EXPECT_EQ(CursorAt(rig.fe.cursors[1]), std::make_pair(top + last / 10, left + 3 * (last % 10)));
   }
 }
 
@@ -512,18 +498,20 @@ TEST(HelpViewer, DamagedFilesNeverDrawOutsideTheImageAndEndWithTheDisplayRestore
       for (int key : keys) rig.fe.Key(key);
       rig.View(host, path);
       EXPECT_EQ(rig.con.cells, rig.background);
-      for (const Seen& s : rig.fe.seen) {
+      for (size_t w = 0; w < rig.fe.frames.size(); ++w) {
+        const CellBuffer& frame = rig.fe.frames[w];
+        const CursorState& cursor = rig.fe.cursors[w];
         for (int r = 1; r <= 25; ++r)
           for (int col = 1; col <= 80; ++col) {
             bool inside = r >= top && r <= bottom && col >= left && col <= right;
             size_t i = static_cast<size_t>(r - 1) * 80 + col - 1;
             if (!inside) {
-              ASSERT_EQ(s.cells[i], rig.background[i]) << r << "," << col;
+              ASSERT_EQ(frame[i], rig.background[i]) << r << "," << col;
             }
           }
-        if (s.cursor.visible) {
-          EXPECT_TRUE(s.cursor.row >= top && s.cursor.row <= bottom);
-          EXPECT_TRUE(s.cursor.col >= left && s.cursor.col <= right);
+        if (cursor.visible) {
+          EXPECT_TRUE(cursor.row >= top && cursor.row <= bottom);
+          EXPECT_TRUE(cursor.col >= left && cursor.col <= right);
         }
       }
     }

@@ -10,8 +10,10 @@
 struct RecordingFrontend : HeadlessFrontend {
   using HeadlessFrontend::HeadlessFrontend;
   std::vector<CellBuffer> frames;
+  std::vector<CursorState> cursors;  // the text cursor of each frame
   void Present(Console& con) override {
     frames.push_back(con.cells);
+    cursors.push_back(con.cursor);
     HeadlessFrontend::Present(con);
   }
 };
