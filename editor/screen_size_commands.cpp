@@ -1,0 +1,63 @@
+#include "editor/screen_size_commands.h"
+
+#include "editor/block_mark.h"
+#include "editor/undo.h"
+#include "editor/window_stack.h"
+
+namespace {
+
+// The links whose text and markers lie inside the block, in block
+// coordinates; the others are dropped.
+std::vector<LinkEntry> LinksInBlock(const Editor& ed, int current, const Rect& block) {
+  std::vector<LinkEntry> kept;
+  for (const LinkEntry& l : ed.links) {
+    Span s = LinkSpan(ed, l, current);
+    if (s.row < block.top || s.row > block.bottom || s.left < block.left || s.right > block.right)
+      continue;
+    LinkEntry moved = l;
+    moved.row = static_cast<int16_t>(s.row - block.top + 1);
+    // The text starts one column right of the opening marker and ends one
+    // left of the closing one.
+    moved.startCol = static_cast<int16_t>(s.left + 1 - block.left + 1);
+    moved.endCol = static_cast<int16_t>(s.right - 1 - block.left + 1);
+    kept.push_back(moved);
+  }
+  return kept;
+}
+
+}  // namespace
+
+void MarkSize(Editor& ed, int current) {
+  if (ed.cursorRow + 2 > ed.rows) {
+    MessageBox(ed, "Cannot start partial screen here");
+    return;
+  }
+  Rect block{ed.cursorRow, ed.cursorCol, 0, 0};
+  int result = 0;
+  do {
+    result = MarkRect(ed, block, 2, kMarkPartialScreen);
+  } while (result != kKeyEnter && result != kKeyEsc);
+  if (result == kKeyEsc) return;
+
+  int request = kUndoRecord;
+  UndoStep(ed, request, current);
+  std::vector<LinkEntry> links = LinksInBlock(ed, current, block);
+  CellBuffer cells;
+  SaveRect(ed.con, block.top, block.left, block.bottom, block.right, cells);
+
+  ed.screens[static_cast<size_t>(current)].size =
+      SizeWord(block.bottom - block.top + 1, block.right - block.left + 1);
+  ed.links = std::move(links);
+  Rect image = ImageRect(ed, current);
+  ClearEditArea(ed);
+  RestoreRect(ed.con, image.top, image.left, image.bottom, image.right, cells);
+  ed.changed = true;
+}
+
+void DisplaySize(Editor& ed, int current) {
+  Rect image = ImageRect(ed, current);
+  int result = 0;
+  do {
+    result = MarkRect(ed, image, -1, kMarkShowSize);
+  } while (result != kKeyEnter && result != kKeyEsc);
+}

@@ -1,0 +1,14 @@
+// Mark Size and Display Size: making the current screen a partial screen
+// (or resizing it) and showing where its image lies.
+#pragma once
+
+#include "editor/screen_library.h"
+
+constexpr int kHelpMarkSize = 10;
+constexpr int kHelpDisplaySize = 14;
+
+// Alt+M: the marked block becomes the screen's image, centred, with the
+// links inside it carried along.
+void MarkSize(Editor& ed, int current);
+// F4: shows the image rectangle until a key is pressed; changes nothing.
+void DisplaySize(Editor& ed, int current);
