@@ -294,3 +294,10 @@ std::vector<DirEntry> SearchDirectory(Files& files, const std::string& directory
   if (entries.empty()) files.errorNumber = 53;
   return entries;
 }
+
+std::string ProgramPath() {
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return std::string();
+  return std::string(buf, static_cast<size_t>(n));
+}

@@ -71,3 +71,6 @@ struct DirEntry {
 std::vector<DirEntry> SearchDirectory(Files& files, const std::string& directory,
                                       const std::string& pattern);
 bool MatchPattern(const std::string& pattern, const std::string& name);
+
+// The running program's full path name; empty when the system does not say.
+std::string ProgramPath();

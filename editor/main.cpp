@@ -1,1 +1,22 @@
-int main() { return 0; }
+// SCRIBOX: the help screen editor.
+#include <cstdio>
+
+#include "common/console.h"
+#include "common/terminal_frontend.h"
+#include "editor/command_line.h"
+#include "editor/screen_library.h"
+#include "editor/startup.h"
+
+int main(int argc, char** argv) {
+  Frontend* frontend = StartTerminal();
+  if (frontend == nullptr) {
+    std::fputs("scribox: cannot use this terminal\n", stderr);
+    return 1;
+  }
+  Console con;
+  ConsoleInit(con, frontend);
+  Editor ed(con);
+  RunEditor(ed, JoinArguments(argc, argv));
+  StopTerminal(frontend);
+  return 0;
+}

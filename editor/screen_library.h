@@ -40,6 +40,7 @@ struct Editor {
   std::string helpFileName;
   std::string ownHelpFile;
   bool mousePresent = false;
+  bool quit = false;  // set by Quit: the main loop ends after this pass
 
   UndoHistory undo;
   WindowStack windows;  // dialogs' windows; empty whenever the main loop runs

@@ -16,6 +16,28 @@ struct RecordingFrontend : HeadlessFrontend {
     cursors.push_back(con.cursor);
     HeadlessFrontend::Present(con);
   }
+  // How the program waited, polls left out.
+  std::vector<WaitMode> modes;
+  void Wait(Console& con, WaitMode mode, uint32_t untilTick) override {
+    if (mode != WaitMode::kPoll) modes.push_back(mode);
+    HeadlessFrontend::Wait(con, mode, untilTick);
+  }
+  // The display and cursor of the latest frame, as a console to read with
+  // CellAt and DisplayText.
+  Console Shown() const {
+    Console c;
+    if (frames.empty()) return c;
+    c.cells = frames.back();
+    c.cols = 80;
+    c.rows = static_cast<int>(c.cells.size() / 80);
+    c.cursor = cursors.back();
+    return c;
+  }
+  bool CursorHiddenAtSomeFrame() const {
+    for (const CursorState& c : cursors)
+      if (!c.visible) return true;
+    return false;
+  }
 };
 
 inline int FrameChar(const CellBuffer& frame, int row, int col) {

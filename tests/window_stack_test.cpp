@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/headless_frontend.h"
+#include "tests/recording_frontend.h"
 
 namespace {
 
@@ -114,18 +115,8 @@ TEST_F(WindowTest, WindowsNeverWriteOutsideTheDisplay) {
   EXPECT_EQ(con.cells, before);
 }
 
-// The message box draws, waits, and puts everything back; the screen as it
-// was while waiting is caught at the wait.
-struct CapturingFrontend : HeadlessFrontend {
-  CellBuffer shown;
-  void Present(Console& c) override {
-    HeadlessFrontend::Present(c);
-    shown = c.cells;
-  }
-};
-
 TEST(MessageBox, CentresTheTextAndRestoresTheScreenAndCursor) {
-  CapturingFrontend fe;
+  RecordingFrontend fe;
   Console con;
   ConsoleInit(con, &fe);
   FillPattern(con);
@@ -134,8 +125,7 @@ TEST(MessageBox, CentresTheTextAndRestoresTheScreenAndCursor) {
   fe.Key('x');
   SetCursorShape(con, 6, 7);
   MessageBox(con, stack, "File not found");  // 14 characters: c = 34
-  Console seen = con;
-  seen.cells = fe.shown;
+  const Console seen = fe.Shown();
   EXPECT_EQ(DisplayText(seen, 12, 34, 14), "File not found");
   EXPECT_EQ(CellAt(seen, 12, 34, true), 79);
   EXPECT_EQ(CellAt(seen, 10, 32, false), 201);  // c - 2
@@ -149,42 +139,37 @@ TEST(MessageBox, CentresTheTextAndRestoresTheScreenAndCursor) {
 }
 
 TEST(MessageBox, HidesTheCursorWhileShownAndEndsOnAClick) {
-  struct CursorFrontend : HeadlessFrontend {
-    bool hiddenWhileWaiting = false;
-    void Present(Console& c) override { hiddenWhileWaiting |= !c.cursor.visible; }
-  } fe;
+  RecordingFrontend fe;
   Console con;
   ConsoleInit(con, &fe);
   WindowStack stack;
   fe.Click(3, 3, kButtonRight);
   MessageBox(con, stack, "Disk full");
-  EXPECT_TRUE(fe.hiddenWhileWaiting);
+  EXPECT_TRUE(fe.CursorHiddenAtSomeFrame());
   EXPECT_TRUE(con.cursor.visible);
   EXPECT_TRUE(fe.ScriptDone());
 }
 
 TEST(MessageBox, ShortTextPutsPressAnyKeyOverTheFrame) {
-  CapturingFrontend fe;
+  RecordingFrontend fe;
   Console con;
   ConsoleInit(con, &fe);
   WindowStack stack;
   fe.Key(13);
   MessageBox(con, stack, "Error");  // L 5: c 38, box columns 36..44
-  Console seen = con;
-  seen.cells = fe.shown;
+  const Console seen = fe.Shown();
   EXPECT_EQ(DisplayText(seen, 14, 34, 13), "Press any key");
   EXPECT_EQ(CellAt(seen, 14, 44, true), 71);
 }
 
 TEST(MessageBox, OverlongTextIsCutToStayOnTheDisplay) {
-  CapturingFrontend fe;
+  RecordingFrontend fe;
   Console con;
   ConsoleInit(con, &fe);
   WindowStack stack;
   fe.Key(13);
   MessageBox(con, stack, std::string(100, 'x'));
-  Console seen = con;
-  seen.cells = fe.shown;
+  const Console seen = fe.Shown();
   EXPECT_EQ(CellAt(seen, 10, 1, false), 201);
   EXPECT_EQ(CellAt(seen, 15, 80, false), 188);
   EXPECT_EQ(DisplayText(seen, 12, 3, 76), std::string(76, 'x'));

@@ -1,0 +1,39 @@
+#include "key_table.h"
+
+#include "common/console.h"
+#include "cursor_keys.h"
+#include "quit_command.h"
+#include "typing.h"
+
+namespace {
+
+constexpr KeyBinding kKeyTable[] = {
+    {kKeyEnter, EnterKey},
+    {kKeyBackspace, BackspaceKey},
+    {kKeyTab, TabKey},
+    {kKeyUp, CursorUp},
+    {kKeyDown, CursorDown},
+    {kKeyLeft, CursorLeft},
+    {kKeyRight, CursorRight},
+    {kKeyHome, CursorHome},
+    {kKeyEnd, CursorEnd},
+    {kKeyCtrlHome, CursorTopLeft},
+    {kKeyCtrlEnd, CursorBottomRight},
+    {kKeyCtrlLeft, CursorFourLeft},
+    {kKeyCtrlRight, CursorFourRight},
+    {kKeyAltQ, Quit},
+};
+
+}  // namespace
+
+void DispatchKey(Editor& ed, int code) {
+  if (code >= kFirstTypable && code <= kLastTypable) {
+    TypeCharacter(ed, code);
+    return;
+  }
+  for (const KeyBinding& binding : kKeyTable)
+    if (binding.code == code) {
+      binding.command(ed);
+      return;
+    }
+}

@@ -1,0 +1,105 @@
+#include "main_loop.h"
+
+#include "help_file_storage.h"
+#include "key_table.h"
+#include "screen_library.h"
+
+namespace {
+
+constexpr int kMoveOnly = 1;       // bound to nothing: the pass only moves the cursor
+constexpr uint32_t kAltTapTicks = 2;  // Alt held longer than this alone opens the menu
+
+}  // namespace
+
+void ChooseCursorShape(int monitorType, int& startLine, int& stopLine) {
+  if (monitorType >= 3) {
+    if (monitorType > 5) {
+      startLine = 4;
+      stopLine = 16;
+    } else if (monitorType >= 4) {
+      startLine = 3;
+      stopLine = 14;
+    } else {
+      startLine = 1;
+      stopLine = 7;
+    }
+  } else {
+    startLine = 3;
+    stopLine = 11;
+  }
+}
+
+int NextLoopKey(Editor& ed) {
+  Console& con = ed.con;
+  // Tick 0 is a real time here, so the timer has a flag of its own.
+  bool altTimed = false;
+  uint32_t altSince = 0;
+  // An Alt still held from the Alt+key of the previous pass is no tap.
+  bool altLeftOver = AltHeld(con);
+  for (;;) {
+    int code = PollKey(con);
+    MouseInfo mouse = MouseState(con);
+    if (mouse.buttons == kButtonLeft) {
+      ed.cursorRow = mouse.row;
+      ed.cursorCol = mouse.col;
+      code = kMoveOnly;
+      FlushMouseClicks(con);
+    } else if (mouse.buttons == kButtonRight) {
+      code = kKeyF1;
+    } else if (mouse.buttons != 0) {
+      code = kKeyEsc;
+    }
+    if (code != 0) return code;
+    if (AltHeld(con)) {
+      if (!altLeftOver && !altTimed) {
+        altSince = TickCount(con);
+        altTimed = true;
+      }
+    } else {
+      // The release is what decides, so nothing needs to wake before it.
+      if (altTimed && TickCount(con) - altSince > kAltTapTicks) return kKeyEsc;
+      altTimed = false;
+      altLeftOver = false;
+    }
+    WaitForInput(con);
+  }
+}
+
+void MainLoop(Editor& ed) {
+  Console& con = ed.con;
+  LoopState loop;
+  ed.current = 1;
+  ed.cursorRow = 1;
+  ed.cursorCol = 1;
+  ed.attr = 7;
+  ed.boxStyle = 1;
+  ed.quit = false;
+  ChooseCursorShape(MonitorType(con), loop.shapeStart, loop.shapeStop);
+  if (ed.screenCount > 0) {
+    LoadScreen(ed, 1);
+  } else {
+    ed.screenCount = 1;
+    ed.screens[1].size = SizeWord(ed.rows, ed.width);
+  }
+  loop.mouseRow = con.mouseRow;
+  loop.mouseCol = con.mouseCol;
+
+  while (!ed.quit) {
+    if (ed.cursorCol > ed.width) ed.cursorCol = ed.width;
+    SetCursor(con, ed.cursorRow, ed.cursorCol);
+    SetCursorVisible(con, true);
+    SetCursorShape(con, loop.shapeStart, loop.shapeStop);
+    ShowMouse(con);
+    SetMousePosition(con, loop.mouseRow, loop.mouseCol);
+    MouseWindow(con, 1, 1, ed.rows, ed.width);
+    FlushMouseClicks(con);
+
+    int code = NextLoopKey(ed);
+
+    loop.mouseRow = con.mouseRow;
+    loop.mouseCol = con.mouseCol;
+    FlushMouseClicks(con);
+    HideMouse(con);
+    DispatchKey(ed, code);
+  }
+}

@@ -1,0 +1,18 @@
+// The main editing loop: one key (or mouse action) per pass, dispatched by
+// the key table, until Quit.
+#pragma once
+
+struct Editor;
+
+struct LoopState {
+  int mouseRow = 1, mouseCol = 1;  // the pointer, put back before each wait
+  int shapeStart = 6, shapeStop = 7;
+};
+
+// The cursor shape of the editing loop for a display class.
+void ChooseCursorShape(int monitorType, int& startLine, int& stopLine);
+// Waits for the next key of the loop: a key, the left button (moves the
+// cursor, code 1), the right button (F1), other buttons or a tap of Alt
+// alone (Esc).
+int NextLoopKey(Editor& ed);
+void MainLoop(Editor& ed);

@@ -1,0 +1,6 @@
+// Quit (Alt+Q): ends the main loop.
+#pragma once
+
+struct Editor;
+
+void Quit(Editor& ed);

@@ -1,0 +1,170 @@
+#include "editor/startup.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "editor/command_line.h"
+#include "editor/screen_library.h"
+#include "tests/recording_frontend.h"
+
+namespace {
+
+TEST(CommandLine, JoinedArgumentsAreSplitAtEverySeparator) {
+  const char* argv[] = {"scribox", "a,b", "", "c;d:e"};
+  std::string tail = JoinArguments(4, argv);
+  EXPECT_EQ(tail, "a,b  c;d:e");
+  std::vector<std::string> want = {"a", "b", "", "c", "d", "e"};
+  EXPECT_EQ(SplitCommandTail(tail), want);
+  EXPECT_EQ(SplitCommandTail("").size(), 1u);
+}
+
+TEST(CommandLine, TheLastArgumentThatIsNoSwitchIsTheFile) {
+  struct Case {
+    const char* tail;
+    const char* file;
+    bool rows43, rows50;
+  } cases[] = {
+      {"HELP.HLP /50", "HELP.HLP", false, true},
+      {"/43 HELP.HLP /50", "HELP.HLP", true, true},
+      {"C:HELP", "HELP", false, false},  // the drive letter is cut off at its colon
+      {"HELP  /50", "", false, true},     // two blanks: an empty argument comes last
+      {"HELP /50 ", "", false, true},
+      {"ONE TWO", "TWO", false, false},
+      {"/43x", "/43x", false, false},
+      {"/50,/43", "", true, true},
+  };
+  for (const Case& c : cases) {
+    CommandLine line = ParseCommandLine(c.tail);
+    EXPECT_EQ(line.fileName, c.file) << c.tail;
+    EXPECT_EQ(line.rows43, c.rows43) << c.tail;
+    EXPECT_EQ(line.rows50, c.rows50) << c.tail;
+  }
+}
+
+TEST(CommandLine, RowSwitchesFollowTheDisplayClass) {
+  struct Case {
+    int termRows, colours;  // the display class follows from these
+    const char* tail;
+    int rows;
+    const char* file;
+  } cases[] = {
+      {50, 256, "HELP.HLP /50", 50, "HELP.HLP"},  // VGA
+      {43, 256, "HELP.HLP /50", 25, "HELP.HLP"},  // EGA
+      {43, 256, "/43", 43, ""},
+      {50, 256, "/43 /50", 50, ""},
+      {50, 256, "/43", 43, ""},
+      {25, 256, "/43", 25, ""},                   // CGA
+      {50, 0, "/50", 50, ""},                     // VGA, monochrome monitor
+      {43, 0, "/43", 43, ""},                     // EGA, monochrome monitor
+      {25, 256, "C:HELP", 25, "HELP.hlp"},
+  };
+  for (const Case& c : cases) {
+    HeadlessFrontend fe(c.termRows, 80, c.colours);
+    Console con;
+    ConsoleInit(con, &fe);
+    Editor ed(con);
+    InitLibrary(ed);
+    ProcessCommandLine(ed, c.tail);
+    EXPECT_EQ(ed.rows, c.rows) << c.tail << " on " << c.termRows;
+    EXPECT_EQ(con.rows, c.rows) << c.tail << " on " << c.termRows;
+    EXPECT_EQ(ed.helpFileName, c.file) << c.tail;
+  }
+}
+
+struct TempDir {
+  std::filesystem::path path;
+  TempDir() {
+    char name[] = "/tmp/startup_test.XXXXXX";
+    path = mkdtemp(name);
+  }
+  ~TempDir() { std::filesystem::remove_all(path); }
+  std::string Make(const std::string& relative) {
+    std::filesystem::create_directories((path / relative).parent_path());
+    std::ofstream(path / relative) << "VQM";
+    return (path / relative).string();
+  }
+};
+
+TEST(OwnHelpFile, BesideTheProgramFirstThenTheDataDirectory) {
+  TempDir dir;
+  Files files;
+  std::string program = (dir.path / "bin/scribox").string();
+  std::string data = (dir.path / "share").string();
+  EXPECT_EQ(FindOwnHelpFile(files, program, data), (dir.path / "bin/SCRIBOX.HLP").string());
+  EXPECT_EQ(FileErrorNumber(files), 0);
+  std::string installed = dir.Make("share/SCRIBOX.HLP");
+  EXPECT_EQ(FindOwnHelpFile(files, program, data), installed);
+  std::string beside = dir.Make("bin/SCRIBOX.HLP");
+  EXPECT_EQ(FindOwnHelpFile(files, program, data), beside);
+  EXPECT_EQ(FileErrorNumber(files), 0);
+}
+
+// A whole run of the editor on the headless front end; the script must end
+// the run.
+struct RunTest : ::testing::Test {
+  RecordingFrontend fe{50, 80};
+  Console con;
+  Editor ed{con};
+  void SetUp() override {
+    ConsoleInit(con, &fe);
+    ed.ownHelpFile = "/nonexistent/SCRIBOX.HLP";
+  }
+  void Run(const std::string& tail = "") {
+    RunEditor(ed, tail);
+    EXPECT_TRUE(fe.ScriptDone());
+  }
+};
+
+TEST_F(RunTest, TheOwnTitleWaitsForAKeyThatIsConsumed) {
+  fe.Key('k');
+  fe.Key(kKeyAltQ);
+  Run();
+  ASSERT_EQ(fe.frames.size(), 2u);
+  const CellBuffer& title = fe.frames[0];
+  EXPECT_EQ(FrameText(title, 7, 30, 12), "SCRIBOX V1.0");
+  EXPECT_EQ(FrameAttr(title, 7, 30), 15);
+  EXPECT_EQ(FrameText(title, 24, 28, 22), "Press any key to begin");
+  EXPECT_EQ(FrameAttr(title, 24, 28), 3);
+  EXPECT_EQ(FrameChar(fe.frames[1], 1, 1), ' ');  // the key went to the title
+  EXPECT_EQ(FrameText(fe.frames[1], 7, 30, 12), std::string(12, ' '));
+}
+
+TEST_F(RunTest, TheTitleGoesAfterMoreThan245Ticks) {
+  for (int ticks : {245, 246}) {
+    SetUp();
+    fe.Ticks(ticks);
+    fe.Key('a');  // consumed by the title when it is still up
+    fe.Key(kKeyAltQ);
+    Run();
+    EXPECT_EQ(CellAt(fe.Shown(), 1, 1, false), ticks == 245 ? ' ' : 'a') << ticks;
+  }
+}
+
+TEST_F(RunTest, AMousePressEndsTheTitle) {
+  fe.Click(3, 3);
+  fe.Key(kKeyAltQ);
+  Run();
+}
+
+TEST_F(RunTest, FiftyRowsForTheRunAndTheDisplayPutBackAtTheEnd) {
+  RecordingFrontend& rowsFe = fe;
+  SetCursorShape(con, 6, 7);
+  rowsFe.Key(' ');
+  rowsFe.Type("xy");
+  rowsFe.Key(kKeyAltQ);
+  Run("DEMO /50");
+  EXPECT_EQ(rowsFe.Shown().rows, 50);
+  EXPECT_EQ(DisplayText(rowsFe.Shown(), 1, 1, 2), "xy");
+  EXPECT_EQ(rowsFe.Shown().cursor.startLine, 4);  // the VGA shape in the loop
+  EXPECT_EQ(ed.helpFileName, "DEMO.hlp");
+  EXPECT_EQ(con.rows, 25);
+  EXPECT_EQ(DisplayRowText(con, 1), std::string(80, ' '));
+  EXPECT_EQ(con.cursor.startLine, 6);
+  EXPECT_EQ(con.cursor.stopLine, 7);
+}
+
+}  // namespace
