@@ -151,15 +151,14 @@ TEST_F(RunTest, AMousePressEndsTheTitle) {
 }
 
 TEST_F(RunTest, FiftyRowsForTheRunAndTheDisplayPutBackAtTheEnd) {
-  RecordingFrontend& rowsFe = fe;
   SetCursorShape(con, 6, 7);
-  rowsFe.Key(' ');
-  rowsFe.Type("xy");
-  rowsFe.Key(kKeyAltQ);
+  fe.Key(' ');
+  fe.Type("xy");
+  fe.Key(kKeyAltQ);
   Run("DEMO /50");
-  EXPECT_EQ(rowsFe.Shown().rows, 50);
-  EXPECT_EQ(DisplayText(rowsFe.Shown(), 1, 1, 2), "xy");
-  EXPECT_EQ(rowsFe.Shown().cursor.startLine, 4);  // the VGA shape in the loop
+  EXPECT_EQ(fe.Shown().rows, 50);
+  EXPECT_EQ(DisplayText(fe.Shown(), 1, 1, 2), "xy");
+  EXPECT_EQ(fe.Shown().cursor.startLine, 4);  // the VGA shape in the loop
   EXPECT_EQ(ed.helpFileName, "DEMO.hlp");
   EXPECT_EQ(con.rows, 25);
   EXPECT_EQ(DisplayRowText(con, 1), std::string(80, ' '));
