@@ -301,7 +301,7 @@ void ReportStop(View& v) {
 
 }  // namespace
 
-void ViewHelp(Console& con, Files& files, const ViewerHost& host, const std::string& fileName,
+bool ViewHelp(Console& con, Files& files, const ViewerHost& host, const std::string& fileName,
               int& screen, int top, int left, bool displayOnly) {
   View v{con, files, host};
   if (!host.useDisplayOnly) displayOnly = false;
@@ -344,4 +344,5 @@ void ViewHelp(Console& con, Files& files, const ViewerHost& host, const std::str
   RestoreCursor(con, cursor);
   ReportStop(v);
   SetFileErrorNumber(files, v.stop == Stop::kFileError ? v.error : 0);
+  return shown;
 }

@@ -42,6 +42,7 @@ std::array<uint8_t, 256> ViewerTranslationTable(const ViewerHost& host, int moni
 // Shows screen `screen` of the help file and runs the viewer until the reader
 // leaves. screen is in and out: on return it holds the last screen shown.
 // top and left of 0 centre the image. On return the file error number is 0,
-// or the error that stopped the viewer (62 for a damaged file).
-void ViewHelp(Console& con, Files& files, const ViewerHost& host, const std::string& fileName,
+// or the error that stopped the viewer (62 for a damaged file). True when a
+// screen was shown, false when the viewer refused or failed at once.
+bool ViewHelp(Console& con, Files& files, const ViewerHost& host, const std::string& fileName,
               int& screen, int top, int left, bool displayOnly);

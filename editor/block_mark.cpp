@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "editor/context_help.h"
+
 namespace {
 
 struct MarkLabelEntry {
@@ -61,12 +63,8 @@ void DrawLabel(Console& con, const Rect& r, int rows, int mode) {
   PrintAt(con, label.substr(0, static_cast<size_t>(width)), r.bottom + 1, r.right + 1, kLabelAttr);
 }
 
-// F1 and the right button show the mode's help screen. Context help is
-// wired in with the help viewer.
-void ShowMarkHelp(Editor& ed, int mode) {
-  (void)ed;
-  (void)mode;
-}
+// F1 and the right button show the mode's help screen.
+void ShowMarkHelp(Editor& ed, int mode) { ShowContextHelp(ed, mode); }
 
 enum class MarkInput { kNone, kKey, kJump, kAccept, kOtherButton };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "editor/context_help.h"
 #include "editor/list_picker.h"
 #include "editor/undo.h"
 #include "editor/window_stack.h"
@@ -29,11 +30,8 @@ constexpr const char* kNoMoreLinks = "No more hyperlinks allowed";
 constexpr const char* kOnALink = "Pre-defined hyperlink";
 constexpr const char* kNoRoom = "Can not place a link here";
 
-// F1 in the link dialogs; context help is wired in with the help viewer.
-void ShowLinkHelp(Editor& ed, int helpScreen) {
-  (void)ed;
-  (void)helpScreen;
-}
+// F1 in the link dialogs.
+void ShowLinkHelp(Editor& ed, int helpScreen) { ShowContextHelp(ed, helpScreen); }
 
 bool ContainsPattern(const std::string& text, const std::string& pattern) {
   if (pattern.size() > text.size()) return false;

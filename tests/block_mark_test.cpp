@@ -223,8 +223,10 @@ TEST_F(MarkFixture, HelpLeavesTheRectangleAsItWas) {
   Rect r{5, 10, 0, 0};
   fe.Key(kKeyRight);
   fe.Key(kKeyF1);
+  fe.Key(kKeyEsc);  // closes the help's message: no own help file here
   fe.Mouse(9, 9, kButtonRight);
   fe.Mouse(9, 9, 0);
+  fe.Key(kKeyEsc);
   fe.Key(kKeyEnter);
   EXPECT_EQ(MarkRect(ed, r, 2, kMarkBox), kKeyEnter);
   EXPECT_EQ(r.bottom, 7);
@@ -240,6 +242,7 @@ TEST_F(MarkFixture, ShowOnlyEndsOnTheFirstKeyOrClickAndChangesNothing) {
   for (const Case& c : cases) {
     Rect r{8, 21, 17, 60};
     fe.Key(kKeyF1);  // help does not end it
+    fe.Key(kKeyEsc);  // closes the help's message: no own help file here
     if (c.key) {
       fe.Key(c.code);
     } else {

@@ -1,0 +1,23 @@
+#include "context_help.h"
+
+#include "editor/screen_library.h"
+#include "editor/window_stack.h"
+
+ViewerHost EditorHost(Editor& ed) {
+  ViewerHost host = EditorViewerHost();
+  host.reportFailure = [&ed](const std::string& text) { MessageBox(ed, text); };
+  return host;
+}
+
+void ShowContextHelpAt(Editor& ed, int helpNumber, int top) {
+  int screen = helpNumber;
+  ViewHelp(ed.con, ed.files, EditorHost(ed), ed.ownHelpFile, screen, top, 0, false);
+}
+
+void ShowContextHelp(Editor& ed, int helpNumber) { ShowContextHelpAt(ed, helpNumber, 0); }
+
+bool ShowHelpTitle(Editor& ed) {
+  if (ed.ownHelpFile.empty() || !FileExists(ed.files, ed.ownHelpFile)) return false;
+  int screen = kHelpTitleScreen;
+  return ViewHelp(ed.con, ed.files, EditorHost(ed), ed.ownHelpFile, screen, 0, 0, true);
+}

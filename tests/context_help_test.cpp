@@ -1,0 +1,71 @@
+#include "editor/context_help.h"
+
+#include <gtest/gtest.h>
+
+#include "editor/screen_library.h"
+#include "tests/help_fixtures.h"
+#include "tests/recording_frontend.h"
+
+namespace {
+
+// An own help file whose screen n reads "Help n", 3 rows by 20 columns.
+std::string OwnHelpFile(int screens) {
+  std::vector<FixtureScreen> list;
+  for (int n = 1; n <= screens; ++n)
+    list.push_back(TextScreen(3, 20, {"", "Help " + std::to_string(n)}));
+  return WriteFixture("own" + std::to_string(screens) + ".hlp", BuildHelpFile(list));
+}
+
+struct ContextHelp : ::testing::Test {
+  ContextHelp() {
+    ConsoleInit(con, &fe);
+    InitLibrary(ed);
+    PrintAt(con, "the screen being edited", 1, 1, 30);
+    before = con.cells;
+  }
+  RecordingFrontend fe;
+  Console con;
+  Editor ed{con};
+  CellBuffer before;
+};
+
+}  // namespace
+
+TEST_F(ContextHelp, ShowsTheNumberedScreenCentredOrAtTheGivenTop) {
+  ed.ownHelpFile = OwnHelpFile(50);
+  fe.Key(kKeyEsc);
+  ShowContextHelp(ed, kHelpEditing);
+  // Centred: rows 12 to 14, columns 31 to 50.
+  EXPECT_EQ(FrameText(fe.frames.at(0), 13, 31, 7), "Help 50");
+  EXPECT_EQ(con.cells, before);
+
+  fe.Key(kKeyEsc);
+  ShowContextHelpAt(ed, kHelpTitle, 19);
+  EXPECT_EQ(FrameText(fe.frames.at(1), 20, 31, 6), "Help 9");
+  EXPECT_EQ(con.cells, before);
+}
+
+TEST_F(ContextHelp, AMissingOwnHelpFileGivesAMessageAndPutsTheDisplayBack) {
+  ed.ownHelpFile = testing::TempDir() + "no-such-help.hlp";
+  fe.Key(kKeyEsc);  // closes the message
+  ShowContextHelp(ed, kHelpFileSelection);
+  EXPECT_TRUE(AnyFrameShows(fe.frames, 12, "Help file not found"));
+  EXPECT_EQ(con.cells, before);
+  EXPECT_TRUE(fe.ScriptDone());
+}
+
+TEST_F(ContextHelp, TheTitleIsScreen49LeftOnTheDisplay) {
+  ed.ownHelpFile = OwnHelpFile(50);
+  EXPECT_TRUE(ShowHelpTitle(ed));
+  EXPECT_EQ(DisplayText(con, 13, 31, 7), "Help 49");
+  EXPECT_EQ(fe.waits, 0);
+
+  // No file, or one without screen 49: nothing drawn, nothing asked.
+  for (const std::string& file : {testing::TempDir() + "no-such-help.hlp", OwnHelpFile(10)}) {
+    con.cells = before;
+    ed.ownHelpFile = file;
+    EXPECT_FALSE(ShowHelpTitle(ed));
+    EXPECT_EQ(con.cells, before);
+    EXPECT_EQ(fe.waits, 0);
+  }
+}
