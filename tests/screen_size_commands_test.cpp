@@ -146,6 +146,7 @@ TEST_F(SizeFixture, DisplaySizeShowsTheImageAndChangesNothing) {
   CellBuffer before = con.cells;
   At(3, 3);
   fe.Key(kKeyF1);
+  fe.Key(kKeyEsc);  // closes the help's message: no own help file here
   fe.Key(kKeyRight);
   DisplaySize(ed, 1);
   EXPECT_TRUE(fe.ScriptDone());
