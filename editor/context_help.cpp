@@ -16,6 +16,8 @@ void ShowContextHelpAt(Editor& ed, int helpNumber, int top) {
 
 void ShowContextHelp(Editor& ed, int helpNumber) { ShowContextHelpAt(ed, helpNumber, 0); }
 
+void EditingHelp(Editor& ed) { ShowContextHelp(ed, kHelpEditing); }
+
 bool ShowHelpTitle(Editor& ed) {
   if (ed.ownHelpFile.empty() || !FileExists(ed.files, ed.ownHelpFile)) return false;
   int screen = kHelpTitleScreen;

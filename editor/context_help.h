@@ -57,6 +57,9 @@ ViewerHost EditorHost(Editor& ed);
 void ShowContextHelp(Editor& ed, int helpNumber);
 void ShowContextHelpAt(Editor& ed, int helpNumber, int top);
 
+// F1 in the main loop: the general editing help, screen 50.
+void EditingHelp(Editor& ed);
+
 // Draws screen 49 of the own help file and leaves it on the display; false
 // when it could not be shown (the caller then draws its own title).
 bool ShowHelpTitle(Editor& ed);

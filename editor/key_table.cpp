@@ -1,6 +1,7 @@
 #include "key_table.h"
 
 #include "common/console.h"
+#include "context_help.h"
 #include "cursor_keys.h"
 #include "quit_command.h"
 #include "typing.h"
@@ -22,6 +23,7 @@ constexpr KeyBinding kKeyTable[] = {
     {kKeyCtrlLeft, CursorFourLeft},
     {kKeyCtrlRight, CursorFourRight},
     {kKeyAltQ, Quit},
+    {kKeyF1, EditingHelp},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include "command_line.h"
+#include "context_help.h"
 #include "main_loop.h"
 #include "screen_library.h"
 
@@ -51,7 +52,7 @@ void DrawOwnTitle(Editor& ed) {
 }
 
 void ShowTitleScreen(Editor& ed) {
-  DrawOwnTitle(ed);
+  if (!ShowHelpTitle(ed)) DrawOwnTitle(ed);
   WaitOnTitle(ed);
 }
 

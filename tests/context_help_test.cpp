@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/screen_library.h"
+#include "editor/startup.h"
 #include "tests/help_fixtures.h"
 #include "tests/recording_frontend.h"
 
@@ -68,4 +69,43 @@ TEST_F(ContextHelp, TheTitleIsScreen49LeftOnTheDisplay) {
     EXPECT_EQ(con.cells, before);
     EXPECT_EQ(fe.waits, 0);
   }
+}
+
+// A whole run: the title comes from screen 49, F1 opens screen 50, its link
+// leads on, and Esc gives the editing screen back as it was.
+TEST(ContextHelpRun, TitleAndF1ComeFromTheOwnHelpFile) {
+  std::vector<FixtureScreen> list;
+  for (int n = 1; n <= 50; ++n)
+    list.push_back(TextScreen(3, 20, {"", "Help " + std::to_string(n)}));
+  list[49].links = {{2, 1, 4, 40}};
+  RecordingFrontend fe;
+  Console con;
+  ConsoleInit(con, &fe);
+  Editor ed{con};
+  ed.ownHelpFile = WriteFixture("own-run.hlp", BuildHelpFile(list));
+  fe.Key('k');  // taken by the title
+  fe.Type("ab");
+  fe.Key(kKeyF1);
+  fe.Key(kKeyTab);
+  fe.Key(kKeyEnter);
+  fe.Key(kKeyEsc);
+  fe.Key(kKeyAltQ);
+  RunEditor(ed, "");
+  EXPECT_TRUE(fe.ScriptDone());
+  auto firstShowing = [&fe](const std::string& text) {
+    for (size_t i = 0; i < fe.frames.size(); ++i)
+      if (FrameText(fe.frames[i], 13, 31, static_cast<int>(text.size())) == text) return i;
+    return fe.frames.size();
+  };
+  size_t title = firstShowing("Help 49"), help = firstShowing("Help 50"),
+         followed = firstShowing("Help 40");
+  ASSERT_LT(title, help);
+  ASSERT_LT(help, followed);
+  ASSERT_LT(followed, fe.frames.size());
+  EXPECT_EQ(title, 0u);
+  const CellBuffer& editing = fe.frames[help - 1];
+  EXPECT_EQ(FrameText(editing, 1, 1, 2), "ab");
+  EXPECT_EQ(FrameText(editing, 13, 31, 7), std::string(7, ' '));
+  EXPECT_EQ(fe.cursors[help].col, 31);  // on the link
+  EXPECT_EQ(fe.frames.back(), editing);
 }
