@@ -25,10 +25,10 @@ struct Rig {
     background = con.cells;
   }
 
-  void View(const ViewerHost& host, const std::string& path, int screen = 1, int top = 0,
+  bool View(const ViewerHost& host, const std::string& path, int screen = 1, int top = 0,
             int left = 0, bool displayOnly = false) {
     shown = screen;
-    ViewHelp(con, files, host, path, shown, top, left, displayOnly);
+    return ViewHelp(con, files, host, path, shown, top, left, displayOnly);
   }
 
   uint16_t FrameCell(size_t frame, int row, int col) const {
@@ -111,7 +111,7 @@ TEST(HelpViewer, EscPutsBackDisplayCursorAndMouse) {
   std::string path =
       WriteFixture("esc.hlp", BuildHelpFile({Filled(10, 30, 'x', {{2, 3, 6, 1}})}));
   rig.fe.Key(kKeyEsc);
-  rig.View(EditorViewerHost(), path);
+  EXPECT_TRUE(rig.View(EditorViewerHost(), path));
   EXPECT_EQ(rig.con.cells, rig.background);
   EXPECT_EQ(rig.con.cursor.row, 7);
   EXPECT_EQ(rig.con.cursor.col, 9);
@@ -250,30 +250,22 @@ TEST(HelpViewer, ClicksFollowLinksAndTheTopLeftCellLeaves) {
     EXPECT_EQ(CursorAt(rig.fe.cursors.back()), std::make_pair(20, 40));
     EXPECT_EQ(rig.shown, 1);
   }
-  {
-    SCOPED_TRACE("editor wants the left button released alone");
+  // Left down, right down, left up, right up over link 2 (both hosts centre
+  // the image here): the editor wants the left button released alone, the
+  // resident engine takes the press once every button is up.
+  for (bool resident : {false, true}) {
+    SCOPED_TRACE(resident ? "resident" : "editor");
     Rig rig;
-    rig.fe.Mouse(3, 5, kButtonLeft);
-    rig.fe.Mouse(3, 5, kButtonLeft | kButtonRight);
-    rig.fe.Mouse(3, 5, kButtonRight);
-    rig.fe.Mouse(3, 5, 0);
+    for (int buttons : {int{kButtonLeft}, kButtonLeft | kButtonRight, int{kButtonRight}, 0})
+      rig.fe.Mouse(13, 40, buttons);
     rig.fe.Key(kKeyEsc);
-    rig.View(EditorViewerHost(), file(), 1, 1, 1);
-    EXPECT_EQ(rig.shown, 1);
-  }
-  {
-    SCOPED_TRACE("resident takes the press once every button is up");
-    Rig rig;
-    rig.fe.Mouse(13, 40, kButtonLeft);
-    rig.fe.Mouse(13, 40, kButtonLeft | kButtonRight);
-    rig.fe.Mouse(13, 40, kButtonRight);
-    rig.fe.Mouse(13, 40, 0);
-    rig.fe.Key(kKeyEsc);
-    rig.View(ResidentViewerHost(), file());
-    EXPECT_EQ(rig.shown, 2);
+    rig.View(resident ? ResidentViewerHost() : EditorViewerHost(), file());
+    EXPECT_EQ(rig.shown, resident ? 2 : 1);
     // Nothing the reader clicked reaches the program underneath.
-    EXPECT_EQ(MousePressInfo(rig.con, 0).count, 0);
-    EXPECT_EQ(MouseReleaseInfo(rig.con, 1).count, 0);
+    if (resident) {
+      EXPECT_EQ(MousePressInfo(rig.con, 0).count, 0);
+      EXPECT_EQ(MouseReleaseInfo(rig.con, 1).count, 0);
+    }
   }
 }
 
@@ -364,7 +356,7 @@ TEST(HelpViewer, FailuresAreReportedByHostAndLeaveTheDisplayRestored) {
         rig.files.fault = [fault](FileOp op) { return op == FileOp::kOpen ? fault : 0; };
       }
       for (int key : c.keys) rig.fe.Key(key);
-      rig.View(host, c.path, c.screen);
+      EXPECT_EQ(rig.View(host, c.path, c.screen), !c.keys.empty());  // shown before the link
       EXPECT_EQ(rig.con.cells, rig.background);
       EXPECT_TRUE(rig.fe.ScriptDone());  // the failure ended the viewer at once
       if (resident) {
