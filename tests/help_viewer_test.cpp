@@ -357,6 +357,8 @@ TEST(HelpViewer, FailuresAreReportedByHostAndLeaveTheDisplayRestored) {
       }
       for (int key : c.keys) rig.fe.Key(key);
       EXPECT_EQ(rig.View(host, c.path, c.screen), !c.keys.empty());  // shown before the link
+      // A bad link leaves the number of the screen last seen, not its target.
+      EXPECT_EQ(rig.shown, c.screen);
       EXPECT_EQ(rig.con.cells, rig.background);
       EXPECT_TRUE(rig.fe.ScriptDone());  // the failure ended the viewer at once
       if (resident) {
