@@ -33,8 +33,11 @@ bool Clip(const Console& con, int& row1, int& col1, int& row2, int& col2) {
 void ClampToMouseWindow(const Console& con, int& row, int& col) {
   int maxRow = con.maxRow > 0 ? con.maxRow : con.rows;
   int maxCol = con.maxCol > 0 ? con.maxCol : con.cols;
-  row = std::clamp(row, std::max(1, con.minRow), std::max(1, std::min(maxRow, con.rows)));
-  col = std::clamp(col, std::max(1, con.minCol), std::max(1, std::min(maxCol, con.cols)));
+  int rowHigh = std::max(1, std::min(maxRow, con.rows));
+  int colHigh = std::max(1, std::min(maxCol, con.cols));
+  // A window lying past the display confines the pointer to the display's edge.
+  row = std::clamp(row, std::min(std::max(1, con.minRow), rowHigh), rowHigh);
+  col = std::clamp(col, std::min(std::max(1, con.minCol), colHigh), colHigh);
 }
 
 }  // namespace
@@ -308,7 +311,9 @@ void StuffKeys(Console& con, const std::string& keys) {
   int count = 0;
   for (size_t i = 0; i < keys.size() && count < 15; ++i, ++count) {
     auto ch = static_cast<unsigned char>(keys[i]);
-    if (ch == 0 && i + 1 < keys.size()) {
+    if (ch == 0) {
+      // A 0 with no scan code after it is no keystroke.
+      if (i + 1 >= keys.size()) break;
       con.keys.push_back(KeyEvent{-static_cast<unsigned char>(keys[i + 1]), 0});
       ++i;
     } else {

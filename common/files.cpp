@@ -96,6 +96,7 @@ int ErrorNumberFromErrno(int err, const std::string& path) {
       return 78;
     case EACCES:
     case EPERM:
+    case EISDIR:  // a directory where a file was wanted, as DOS reports it
       return 75;
     case EEXIST:
     case ENOTEMPTY:
@@ -225,7 +226,10 @@ void DeleteFile(Files& files, const std::string& path) {
 
 void RenameFile(Files& files, const std::string& from, const std::string& to) {
   if (Fault(files, FileOp::kRename, from)) return;
-  if (rename(from.c_str(), to.c_str()) != 0) Fail(files, from);
+  if (rename(from.c_str(), to.c_str()) != 0) {
+    Fail(files, from);
+    if (files.errorNumber == 53 && DirectoryMissing(to)) files.errorNumber = 76;
+  }
 }
 
 bool FileExists(Files& files, const std::string& path) {

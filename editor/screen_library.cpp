@@ -46,6 +46,8 @@ void ResetLibrary(Editor& ed) {
 }
 
 void AddScreen(Editor& ed) {
+  // Callers refuse the 256th screen; the table has no room for it either way.
+  if (ed.screenCount >= kMaxScreens) return;
   ++ed.screenCount;
   ScreenEntry& e = ed.screens[static_cast<size_t>(ed.screenCount)];
   e.size = SizeWord(ed.rows, ed.width);
