@@ -1,0 +1,50 @@
+// The console front end of the pop-up: draws the display's changed cells on
+// the real terminal as escape sequences (code page 437 glyphs, PC colours),
+// reads the real terminal's keys and mouse, and meanwhile keeps taking the
+// shell's output into the emulator without passing it on.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/console.h"
+#include "common/frontend.h"
+#include "common/key_sequences.h"
+#include "resident/output_scanner.h"
+#include "resident/screen_emulator.h"
+
+struct PopUpFrontend : Frontend {
+  int ttyIn = -1;
+  int ttyOut = -1;
+  int ptyMaster = -1;  // -1: no shell to read
+  ScreenEmulator* emu = nullptr;
+  OutputScanner* scan = nullptr;
+  int hotKeyCode = 0;  // the hot key's PC key code: dropped during the pop-up
+  int hotKeyShift = 0;
+  int rows = 25, cols = 80;
+  uint64_t startMs = 0;
+  KeyDecoder decoder;
+  CellBuffer shown;  // what the terminal shows, cell by cell
+  bool cursorShown = false;
+  int cursorRow = 0, cursorCol = 0;
+  bool shellEnded = false;
+  std::string out;  // waiting to be written
+
+  void Present(Console& con) override;
+  void Wait(Console& con, WaitMode mode, uint32_t untilTick) override;
+  uint32_t Ticks() override;
+  void Bell(bool low) override;
+  int TerminalRows() override { return rows; }
+  int TerminalCols() override { return cols; }
+  int Colours() override { return 256; }
+  bool MousePresent() override { return true; }
+};
+
+// The escape sequence that draws one display cell's colours.
+std::string PcAttributeSgr(uint8_t attr);
+// The output that brings the terminal from `shown` to the display's cells (and
+// pointer); shown is updated.
+std::string CellUpdate(const Console& con, CellBuffer& shown);
+// Writes all of text, waiting while the terminal is full.
+void WriteAll(int fd, const std::string& text);
+uint64_t MonotonicMs();

@@ -1,0 +1,40 @@
+// The emulation of the shell's screen (libvterm), fed with the same output as
+// the real terminal, so that the screen can be read back and repainted.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "common/console.h"
+#include "resident/output_scanner.h"
+
+struct VTerm;
+struct VTermScreen;
+struct VTermState;
+
+struct ScreenEmulator {
+  VTerm* vt = nullptr;
+  VTermScreen* screen = nullptr;
+  VTermState* state = nullptr;
+  int rows = 0;
+  int cols = 0;
+  bool cursorVisible = true;
+  bool altScreen = false;
+};
+
+void EmulatorOpen(ScreenEmulator& emu, int rows, int cols);
+void EmulatorClose(ScreenEmulator& emu);
+void EmulatorFeed(ScreenEmulator& emu, const char* bytes, size_t length);
+void EmulatorResize(ScreenEmulator& emu, int rows, int cols);
+
+// Everything that draws the emulated screen on a terminal from scratch: every
+// cell with its colours and attributes, then the pen, the modes and the
+// cursor as the shell left them.
+std::string RepaintSequence(const ScreenEmulator& emu, const OutputScanner& scan);
+// The cells of one row, drawn from column col1 to col2 (1-based), without
+// moving there first.
+std::string RowCells(const ScreenEmulator& emu, int row, int col1, int col2);
+
+// The display cells closest to the emulated screen: each glyph as its code
+// page 437 code ('?' where there is none), each colour as the nearest PC one.
+void LoadConsoleCells(const ScreenEmulator& emu, Console& con);
