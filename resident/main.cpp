@@ -11,13 +11,15 @@
 
 namespace {
 
-void Say(const std::string& line) { std::printf("%s\n", line.c_str()); }
+// The banner lines come out with the one message of the run.
+int Say(const std::string& message, int result) {
+  std::printf("%s\n%s\n%s\n", kIdentification, kBannerSecondLine, message.c_str());
+  return result;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  Say(kIdentification);
-  Say(kBannerSecondLine);
   std::string tty = ControllingTerminal();
   std::string dir = SocketDirectory();
   std::string path = (tty.empty() || dir.empty()) ? "" : SocketPath(dir, tty);
@@ -25,26 +27,15 @@ int main(int argc, char** argv) {
 
   ResidentSettings settings = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (settings.uninstall) {
-    if (resident == Answer::kNone) {
-      Say(" POPVIEW is not resident -- try again without /U");
-      return 1;
-    }
-    if (AskResident(path, Request::kRemove, 3000) == Answer::kFound) {
-      Say(" POPVIEW is uninstalled");
-      return 0;
-    }
-    Say("Unable to uninstall POPVIEW.");
-    return 1;
+    if (resident == Answer::kNone) return Say(" POPVIEW is not resident -- try again without /U", 1);
+    if (AskResident(path, Request::kRemove, 3000) == Answer::kFound)
+      return Say(" POPVIEW is uninstalled", 0);
+    return Say("Unable to uninstall POPVIEW.", 1);
   }
-  if (resident != Answer::kNone) {
-    Say("POPVIEW already installed.");
-    return 1;
-  }
+  if (resident != Answer::kNone) return Say("POPVIEW already installed.", 1);
   Files files;
   InstallCheck check = CheckHelpFile(files, settings);
-  Say(check.message);
-  if (!check.installed) return 1;
-  std::fflush(stdout);
+  if (!check.installed) return Say(check.message, 1);
 
   ResidentState state;
   state.fileName = check.fileName;
@@ -52,6 +43,7 @@ int main(int argc, char** argv) {
   state.screenCount = check.count;
   state.currentScreen = StartScreen(settings.startScreen, check.count);
   PtyHost host;
-  if (!StartHost(host, state)) return 1;
+  if (!StartHost(host, state, {kIdentification, kBannerSecondLine, check.message}))
+    return Say(check.message, 1);  // no terminal to stay resident on
   return RunHost(host, state);
 }

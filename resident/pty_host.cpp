@@ -151,7 +151,7 @@ std::string UserShell() {
   return "/bin/sh";
 }
 
-bool StartHost(PtyHost& host, ResidentState& state) {
+bool StartHost(PtyHost& host, ResidentState& state, const std::vector<std::string>& banner) {
   const char* name = ttyname(STDIN_FILENO);
   host.ttyIn = name ? open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC) : -1;
   if (host.ttyIn < 0) return false;
@@ -183,6 +183,14 @@ bool StartHost(PtyHost& host, ResidentState& state) {
   termios raw = host.saved;
   cfmakeraw(&raw);
   host.rawMode = tcsetattr(host.ttyIn, TCSANOW, &raw) == 0;
+
+  // The emulator cannot know what was on the screen before, so the screen
+  // starts empty, its old lines scrolled away into the terminal's history,
+  // and the installation's lines are drawn on both.
+  std::string start = "\x1b[H";
+  for (const std::string& line : banner) start += line + "\r\n";
+  EmulatorFeed(host.emu, start.data(), start.size());
+  WriteAll(host.ttyOut, std::string(ws.ws_row, '\n') + start);
 
   const char* slave = ptsname(host.master);
   std::string dir = SocketDirectory();

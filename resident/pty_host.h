@@ -58,8 +58,9 @@ struct PtyHost {
   int exitStatus = 0;
 };
 
-// Starts the shell; false when no pseudo-terminal could be had.
-bool StartHost(PtyHost& host, ResidentState& state);
+// Starts the shell below the banner lines; false when there is no terminal
+// or no pseudo-terminal could be had.
+bool StartHost(PtyHost& host, ResidentState& state, const std::vector<std::string>& banner);
 // Relays until the shell ends; puts the terminal back.
 int RunHost(PtyHost& host, ResidentState& state);
 

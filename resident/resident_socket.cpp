@@ -11,6 +11,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 
 #include "resident/command_line.h"
 
@@ -78,12 +81,25 @@ std::string SocketPath(const std::string& dir, const std::string& ttyName) {
 }
 
 std::string ControllingTerminal() {
-  int fd = open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return "";
-  const char* name = ttyname(fd);
-  std::string result = name ? name : "";
-  close(fd);
-  return result;
+  // /dev/tty names itself; the device number in /proc tells which it is.
+  std::ifstream in("/proc/self/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t close = text.rfind(')');
+  if (close == std::string::npos) return "";
+  std::istringstream fields(text.substr(close + 2));
+  std::string state;
+  long ppid = 0, pgrp = 0, session = 0, ttyNr = 0;
+  fields >> state >> ppid >> pgrp >> session >> ttyNr;
+  if (ttyNr == 0) return "";
+  for (int fd = 0; fd <= 2; ++fd) {
+    const char* name = ttyname(fd);
+    struct stat st{};
+    if (name && stat(name, &st) == 0 && st.st_rdev == static_cast<dev_t>(ttyNr)) return name;
+  }
+  unsigned major = static_cast<unsigned>((ttyNr >> 8) & 0xFFF);
+  unsigned minor = static_cast<unsigned>((ttyNr & 0xFF) | ((ttyNr >> 12) & 0xFFF00));
+  if (major >= 136 && major <= 143) return "/dev/pts/" + std::to_string((major - 136) * 256 + minor);
+  return "";
 }
 
 int ListenResident(const std::string& path) {

@@ -16,7 +16,7 @@ int SetTermProp(VTermProp prop, VTermValue* val, void* user) {
 }
 
 const VTermScreenCallbacks kCallbacks = {
-    nullptr, nullptr, nullptr, nullptr, SetTermProp, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, SetTermProp, nullptr, nullptr, nullptr, nullptr,
 };
 
 // The real terminal answers the shell's queries; the emulator's answers
@@ -172,9 +172,23 @@ void EmulatorResize(ScreenEmulator& emu, int rows, int cols) {
 
 std::string RowCells(const ScreenEmulator& emu, int row, int col1, int col2) {
   std::string out;
+  // Erased cells at the end of the row are erased again, not written with
+  // blanks: to the terminal an erased cell and a written blank differ.
+  int erasedFrom = col2 + 1;
+  if (col2 >= emu.cols) {
+    col2 = emu.cols;
+    VTermScreenCell last = CellAtPos(emu, row - 1, emu.cols - 1);
+    Pen lastPen = CellPen(last);
+    erasedFrom = emu.cols + 1;
+    while (erasedFrom > col1) {
+      VTermScreenCell c = CellAtPos(emu, row - 1, erasedFrom - 2);
+      if (c.chars[0] != 0 || !SamePen(CellPen(c), lastPen)) break;
+      --erasedFrom;
+    }
+  }
   Pen last;
   bool havePen = false;
-  for (int col = col1; col <= col2 && col <= emu.cols; ++col) {
+  for (int col = col1; col < erasedFrom; ++col) {
     VTermScreenCell cell = CellAtPos(emu, row - 1, col - 1);
     Pen pen = CellPen(cell);
     if (!havePen || !SamePen(pen, last)) out += SgrOf(pen);
@@ -187,6 +201,11 @@ std::string RowCells(const ScreenEmulator& emu, int row, int col1, int col2) {
         AppendUtf8(out, cell.chars[i]);
     }
     if (cell.width > 1) col += cell.width - 1;
+  }
+  if (erasedFrom <= col2) {
+    Pen pen = CellPen(CellAtPos(emu, row - 1, erasedFrom - 1));
+    if (!havePen || !SamePen(pen, last)) out += SgrOf(pen);
+    out += "\x1b[K";
   }
   return out;
 }
