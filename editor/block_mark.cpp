@@ -66,7 +66,7 @@ void DrawLabel(Console& con, const Rect& r, int rows, int mode) {
 // F1 and the right button show the mode's help screen.
 void ShowMarkHelp(Editor& ed, int mode) { ShowContextHelp(ed, mode); }
 
-enum class MarkInput { kNone, kKey, kJump, kAccept, kOtherButton };
+enum class MarkInput { kNone, kKey, kJump, kAccept };
 
 struct MarkEvent {
   MarkInput kind = MarkInput::kNone;

@@ -24,6 +24,7 @@ int PreselectedEntry(const std::vector<std::string>& entries, const std::string&
 
 // Alt+H: adds a link from the cursor.
 void AddLink(Editor& ed, int current);
+inline void AddLinkKey(Editor& ed) { AddLink(ed, ed.current); }
 // Lets the author pick the screen a link leads to. Returns the entry number
 // (1 to N - 1) or -1 when cancelled.
 int PickLinkTarget(Editor& ed, int current, const std::string& caption, int helpScreen);

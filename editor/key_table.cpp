@@ -3,7 +3,9 @@
 #include "common/console.h"
 #include "context_help.h"
 #include "cursor_keys.h"
+#include "hyperlinks.h"
 #include "quit_command.h"
+#include "screen_size_commands.h"
 #include "typing.h"
 
 namespace {
@@ -24,6 +26,9 @@ constexpr KeyBinding kKeyTable[] = {
     {kKeyCtrlRight, CursorFourRight},
     {kKeyAltQ, Quit},
     {kKeyF1, EditingHelp},
+    {kKeyAltH, AddLinkKey},
+    {kKeyAltM, MarkSizeKey},
+    {kKeyF4, DisplaySizeKey},
 };
 
 }  // namespace

@@ -4,11 +4,10 @@
 
 #include "editor/screen_library.h"
 
-constexpr int kHelpMarkSize = 10;
-constexpr int kHelpDisplaySize = 14;
-
 // Alt+M: the marked block becomes the screen's image, centred, with the
 // links inside it carried along.
 void MarkSize(Editor& ed, int current);
+inline void MarkSizeKey(Editor& ed) { MarkSize(ed, ed.current); }
 // F4: shows the image rectangle until a key is pressed; changes nothing.
 void DisplaySize(Editor& ed, int current);
+inline void DisplaySizeKey(Editor& ed) { DisplaySize(ed, ed.current); }
