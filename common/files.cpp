@@ -304,4 +304,76 @@ std::string ProgramPath() {
   ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
   if (n <= 0) return std::string();
   return std::string(buf, static_cast<size_t>(n));
+bool StatFile(Files& files, const std::string& path, FileStatus& status) {
+  if (Fault(files, FileOp::kStat, path)) return false;
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) {
+    Fail(files, path);
+    return false;
+  }
+  status.mode = st.st_mode & 07777;
+  status.uid = static_cast<int>(st.st_uid);
+  status.gid = static_cast<int>(st.st_gid);
+  status.modifiedSeconds = st.st_mtim.tv_sec;
+  status.modifiedNanoseconds = st.st_mtim.tv_nsec;
+  return true;
+}
+
+void SetFileAttributes(Files& files, int handle, const FileStatus& status) {
+  if (Fault(files, FileOp::kAttributes)) return;
+  // Keeping the owner is a courtesy only root or the owner can extend.
+  if (status.uid >= 0 && fchown(handle, static_cast<uid_t>(status.uid),
+                                static_cast<gid_t>(status.gid)) != 0) {
+    (void)!fchown(handle, static_cast<uid_t>(-1), static_cast<gid_t>(status.gid));
+  }
+  if (fchmod(handle, static_cast<mode_t>(status.mode)) != 0) Fail(files);
+}
+
+void SetFileTime(Files& files, int handle, const FileStatus& status) {
+  if (Fault(files, FileOp::kAttributes)) return;
+  struct timespec times[2];
+  times[0].tv_sec = 0;
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1].tv_sec = static_cast<time_t>(status.modifiedSeconds);
+  times[1].tv_nsec = status.modifiedNanoseconds;
+  if (futimens(handle, times) != 0) Fail(files);
+}
+
+int CreateTempFile(Files& files, const std::string& nearPath, std::string& tempPath) {
+  size_t slash = nearPath.rfind('/');
+  std::string dir = slash == std::string::npos ? std::string() : nearPath.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? nearPath : nearPath.substr(slash + 1);
+  tempPath = dir + "." + base + ".XXXXXX";
+  if (Fault(files, FileOp::kCreate, tempPath)) return -1;
+  std::vector<char> buf(tempPath.begin(), tempPath.end());
+  buf.push_back('\0');
+  int fd = mkostemp(buf.data(), O_CLOEXEC);
+  if (fd < 0) {
+    Fail(files, tempPath);
+    return -1;
+  }
+  tempPath.assign(buf.data());
+  return fd;
+}
+
+void SyncDirectoryOf(Files& files, const std::string& path) {
+  if (Fault(files, FileOp::kSync)) return;
+  size_t slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? std::string(".")
+                    : slash == 0              ? std::string("/")
+                                              : path.substr(0, slash);
+  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    Fail(files, path);
+    return;
+  }
+  if (fsync(fd) != 0 && errno != EINVAL) Fail(files);
+  close(fd);
+}
+
+bool SameFile(Files& files, const std::string& a, const std::string& b) {
+  if (Fault(files, FileOp::kStat, a)) return false;
+  struct stat sa {}, sb {};
+  if (stat(a.c_str(), &sa) != 0 || stat(b.c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }

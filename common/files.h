@@ -22,6 +22,7 @@ enum class FileOp {
   kExists,
   kSearch,
   kStat,
+  kAttributes,
 };
 
 struct Files {
@@ -74,3 +75,22 @@ bool MatchPattern(const std::string& pattern, const std::string& name);
 
 // The running program's full path name; empty when the system does not say.
 std::string ProgramPath();
+// What the file layer keeps of a file when another takes its place.
+struct FileStatus {
+  unsigned mode = 0;  // permission bits
+  int uid = -1;
+  int gid = -1;
+  int64_t modifiedSeconds = 0;
+  long modifiedNanoseconds = 0;
+};
+bool StatFile(Files& files, const std::string& path, FileStatus& status);
+// Gives an open file the permissions, and where allowed the owner, of another.
+void SetFileAttributes(Files& files, int handle, const FileStatus& status);
+void SetFileTime(Files& files, int handle, const FileStatus& status);
+// Creates a new, empty file with a unique name in the directory of nearPath,
+// open for reading and writing; its name is returned in tempPath.
+int CreateTempFile(Files& files, const std::string& nearPath, std::string& tempPath);
+// Makes a rename in the directory of path survive a crash.
+void SyncDirectoryOf(Files& files, const std::string& path);
+// True when both names lead to the same existing file.
+bool SameFile(Files& files, const std::string& a, const std::string& b);

@@ -1,12 +1,55 @@
-// Reading and writing the help file being edited.
+// Reading and writing the help file being edited. Each store updates the
+// file in place as far as its layout goes (the bytes behind a screen move up
+// or down as it grows or shrinks), but the update is made on a copy beside
+// the file that then takes the file's place, so a store that fails or is cut
+// short leaves the file exactly as it was.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "common/files.h"
 
 struct Editor;
 
-// Makes the named help file the editor's open file and reads its screen
-// table; ".hlp" is appended to a name without a ".". Reports its own errors.
+// Chunk size of the moves inside a file.
+constexpr long kMoveChunkBytes = 32767;
+// Buffer of the copy made by Save As.
+constexpr long kCopyBufferBytes = 8192;
+
+// Makes a help file the open file and reads its table; an empty or blank
+// name asks for one with the file selection dialog.
 bool OpenHelpFile(Editor& ed, const std::string& name);
-// Reads screen s of the open help file into the link table and onto the display.
-void LoadScreen(Editor& ed, int s);
+// Reads screen s into the link table and onto the display.
+bool LoadScreen(Editor& ed, int s);
+// Writes the current screen s into the open help file (asks for a name and
+// makes a new file when there is none). Error 127: nothing was written.
+bool StoreScreen(Editor& ed, int s);
+// Asks for a name, then writes a new one-screen file from data (no file
+// open), or copies the open file to the name.
+bool SaveHelpFileAs(Editor& ed, const std::vector<uint8_t>& data);
+
+// Move the tail of an open file up by n bytes from position, or down by n
+// bytes onto position.
+void OpenGap(Files& files, int handle, int64_t position, int64_t n);
+void CloseGap(Files& files, int handle, int64_t position, int64_t n);
+
+// The parts below do the file work without any dialog.
+
+// The name with ".hlp" added when its file name has no ".".
+std::string WithHelpExtension(const std::string& name);
+// The name of the backup: the file name up to its first "." then ".bak".
+std::string BackupName(const std::string& name);
+// Reads the table of a help file into the library; shows nothing. On
+// failure the library is unchanged and the error number says why (62 empty
+// or no screens, 53 no signature).
+bool ReadHelpFileTable(Editor& ed, const std::string& name);
+// Writes screen s's data (packed image of imageLength bytes, then its link
+// block) into the open file and sets its table entry. A new screen N left
+// without changes is given up instead (error 127, N back by one). On any
+// failure the file and the table are as they were.
+bool WriteScreenData(Editor& ed, int s, const std::vector<uint8_t>& data, int imageLength);
+// Saves under the given name: the backup, then the copy of the open file or
+// the new one-screen file. Shows "Unable to create .BAK file" itself.
+bool SaveHelpFileTo(Editor& ed, const std::string& name, const std::vector<uint8_t>& data);
