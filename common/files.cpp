@@ -377,3 +377,32 @@ bool SameFile(Files& files, const std::string& a, const std::string& b) {
   if (stat(a.c_str(), &sa) != 0 || stat(b.c_str(), &sb) != 0) return false;
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
+
+std::string CurrentDirectory(Files& files) {
+  if (Fault(files, FileOp::kSearch)) return std::string();
+  std::vector<char> buf(4096);
+  while (getcwd(buf.data(), buf.size()) == nullptr) {
+    if (errno != ERANGE) {
+      Fail(files);
+      return std::string();
+    }
+    buf.resize(buf.size() * 2);
+  }
+  std::string dir = buf.data();
+  if (dir.empty() || dir.back() != '/') dir += '/';
+  return dir;
+}
+
+bool DirectoryExists(Files& files, const std::string& path) {
+  if (Fault(files, FileOp::kExists, path)) return false;
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) {
+    Fail(files, path);
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    files.errorNumber = 76;
+    return false;
+  }
+  return true;
+}

@@ -94,3 +94,7 @@ int CreateTempFile(Files& files, const std::string& nearPath, std::string& tempP
 void SyncDirectoryOf(Files& files, const std::string& path);
 // True when both names lead to the same existing file.
 bool SameFile(Files& files, const std::string& a, const std::string& b);
+// The process's current directory, ending in "/".
+std::string CurrentDirectory(Files& files);
+// True when a directory of that name exists.
+bool DirectoryExists(Files& files, const std::string& path);

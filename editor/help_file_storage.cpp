@@ -2,10 +2,18 @@
 
 #include <algorithm>
 
+#include "common/edit_field.h"
 #include "common/help_format.h"
+#include "editor/dialog_help.h"
+#include "editor/file_dialog.h"
 #include "editor/screen_library.h"
+#include "editor/undo.h"
+#include "editor/window_stack.h"
 
 namespace {
+
+void ShowMessage(Editor& ed, const std::string& text) { MessageBox(ed, text); }
+void ShowFileError(Editor& ed) { MessageBox(ed, ErrorMessage(FileErrorNumber(ed.files))); }
 
 constexpr char kSignature[] = "VQM";
 
@@ -177,10 +185,10 @@ void CloseGap(Files& files, int handle, int64_t position, int64_t n) {
   }
 }
 
-bool ReadHelpFileTable(Editor& ed, const std::string& name) {
+TableRead ReadHelpFileTable(Editor& ed, const std::string& name) {
   Files& files = ed.files;
   int handle = OpenFile(files, name, OpenMode::kRead);
-  if (FileError(files)) return false;
+  if (FileError(files)) return TableRead::kOpenFailed;
   int64_t length = FileLength(files, handle);
   uint8_t header[kHeaderBytes] = {};
   bool ok = !FileError(files);
@@ -209,7 +217,7 @@ bool ReadHelpFileTable(Editor& ed, const std::string& name) {
   CloseFile(files, handle);
   if (!ok) {
     SetFileErrorNumber(files, error);
-    return false;
+    return error == 62 || error == 53 ? TableRead::kNotHelpFile : TableRead::kOpenFailed;
   }
   ResetLibrary(ed);
   ed.screenCount = header[3];
@@ -219,7 +227,7 @@ bool ReadHelpFileTable(Editor& ed, const std::string& name) {
   if (ed.width == 40)
     for (int i = 1; i <= ed.screenCount; ++i)
       if (ed.screens[static_cast<size_t>(i)].Width() > 40) ed.width = 80;
-  return true;
+  return TableRead::kRead;
 }
 
 bool WriteScreenData(Editor& ed, int s, const std::vector<uint8_t>& data, int imageLength) {
@@ -371,4 +379,122 @@ bool SaveHelpFileTo(Editor& ed, const std::string& name, const std::vector<uint8
   ed.screenCount = 1;
   ed.changed = false;
   return true;
+}
+
+bool OpenHelpFile(Editor& ed, const std::string& name) {
+  Files& files = ed.files;
+  std::string path = name;
+  for (;;) {
+    if (path.find_first_not_of(' ') == std::string::npos) {
+      std::string directory, pattern = "*.hlp";
+      std::string result = SelectFile(ed, directory, pattern, "Open Screen File");
+      if (result.empty()) {
+        SetFileErrorNumber(files, 127);
+        return false;
+      }
+      if (result == kFileDialogError1) {
+        ShowMessage(ed, ErrorMessage(71));
+        SetFileErrorNumber(files, 127);
+        return false;
+      }
+      if (result == kFileDialogError) {
+        ShowFileError(ed);
+        continue;
+      }
+      path = directory + result;
+    }
+    path = WithHelpExtension(path);
+    TableRead read = ReadHelpFileTable(ed, path);
+    if (read == TableRead::kRead) break;
+    if (read == TableRead::kNotHelpFile) {
+      int error = FileErrorNumber(files);
+      ShowMessage(ed, "Not a valid help file");
+      SetFileErrorNumber(files, error);
+      return false;
+    }
+    ShowFileError(ed);
+    path.clear();
+  }
+  ed.helpFileName = path;
+  SetFileErrorNumber(files, 0);
+  return true;
+}
+
+bool LoadScreen(Editor& ed, int s) {
+  Files& files = ed.files;
+  const ScreenEntry& entry = ed.screens[static_cast<size_t>(s)];
+  std::vector<uint8_t> data(static_cast<size_t>(entry.imageLength + entry.linkBytes));
+  int handle = OpenFile(files, ed.helpFileName, OpenMode::kRead);
+  bool ok = !FileError(files) &&
+            ReadAt(files, handle, DataPosition(ed, s), data.data(), static_cast<long>(data.size()));
+  int error = FileErrorNumber(files);
+  if (handle >= 0) CloseFile(files, handle);
+  if (error == 0) error = FileErrorNumber(files);
+  SetFileErrorNumber(files, error);
+  if (!ok || error != 0) {
+    ShowFileError(ed);
+    return false;
+  }
+  ed.links.clear();
+  if (entry.linkBytes != 0)
+    ed.links = ParseLinkBlock(data.data() + entry.imageLength, entry.linkBytes, kMaxLinks);
+  ClearEditArea(ed);
+  Rect r = ImageRect(ed, s);
+  UnpackImage(ed.con, r.top, r.left, r.bottom, r.right, data.data(), entry.imageLength, false,
+              nullptr);
+  int request = kUndoCanUndo;
+  UndoStep(ed, request, 0);
+  return true;
+}
+
+bool StoreScreen(Editor& ed, int s) {
+  Files& files = ed.files;
+  SetCursorVisible(ed.con, false);
+  ScreenEntry& entry = ed.screens[static_cast<size_t>(s)];
+  Rect r = ImageRect(ed, s);
+  std::vector<uint8_t> data = PackImage(ed.con, r.top, r.left, r.bottom, r.right);
+  const int imageLength = static_cast<int>(data.size());
+  OpenWindow(ed, 10, 30, 14, 50, kDialogAttr, kDialogAttr);
+  PrintAt(ed.con, "Working...", 12, 35, kDialogAttr);
+  PruneAndSortLinks(ed.links, entry.Height(), entry.Width());
+  std::vector<uint8_t> block = BuildLinkBlock(ed.links);
+  data.insert(data.end(), block.begin(), block.end());
+  if (ed.helpFileName.empty()) {
+    CloseWindow(ed);
+    entry.imageLength = static_cast<uint16_t>(imageLength);
+    entry.linkBytes = static_cast<uint16_t>(block.size());
+    return SaveHelpFileAs(ed, data);
+  }
+  bool ok = WriteScreenData(ed, s, data, imageLength);
+  CloseWindow(ed);
+  if (ok) {
+    ed.changed = false;
+    return true;
+  }
+  if (FileErrorNumber(files) != 127) ShowFileError(ed);
+  return false;
+}
+
+bool SaveHelpFileAs(Editor& ed, const std::vector<uint8_t>& data) {
+  Console& con = ed.con;
+  OpenWindow(ed, 10, 25, 16, 56, kDialogAttr, kDialogAttr);
+  PrintAt(con, "Name of screen file to save?", 12, 27, kDialogAttr);
+  if (ed.helpFileName.empty()) ed.screenCount = 1;
+  std::string text(26, ' ');
+  int cursorCol = 28;
+  int key = 0;
+  for (;;) {
+    int length = 0, row = 14, col = 28;
+    EditField(con, text, length, key, false, false, 7, 14, row, col, cursorCol);
+    if (key == kKeyEnter || key == kKeyEsc) break;
+    if (key == kKeyF1 || key == kClickRight) ShowDialogHelp(ed, kHelpFileNamePrompt);
+  }
+  CloseWindow(ed);
+  size_t end = text.find_last_not_of(' ');
+  // A blank name would make a hidden ".hlp": it counts as a cancel.
+  if (key == kKeyEsc || end == std::string::npos) {
+    SetFileErrorNumber(ed.files, 127);
+    return false;
+  }
+  return SaveHelpFileTo(ed, WithHelpExtension(text.substr(0, end + 1)), data);
 }

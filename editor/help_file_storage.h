@@ -42,9 +42,11 @@ std::string WithHelpExtension(const std::string& name);
 // The name of the backup: the file name up to its first "." then ".bak".
 std::string BackupName(const std::string& name);
 // Reads the table of a help file into the library; shows nothing. On
-// failure the library is unchanged and the error number says why (62 empty
-// or no screens, 53 no signature).
-bool ReadHelpFileTable(Editor& ed, const std::string& name);
+// failure the library is unchanged and the error number says why: a file
+// that opened but is no help file gives 62 (empty, no screens, table cut
+// short) or 53 (no signature).
+enum class TableRead { kRead, kOpenFailed, kNotHelpFile };
+TableRead ReadHelpFileTable(Editor& ed, const std::string& name);
 // Writes screen s's data (packed image of imageLength bytes, then its link
 // block) into the open file and sets its table entry. A new screen N left
 // without changes is given up instead (error 127, N back by one). On any

@@ -10,6 +10,7 @@
 #include "common/console.h"
 #include "common/files.h"
 #include "common/help_format.h"
+#include "editor/file_dialog.h"
 #include "editor/undo.h"
 #include "editor/window_stack.h"
 
@@ -43,6 +44,7 @@ struct Editor {
   bool quit = false;  // set by Quit: the main loop ends after this pass
 
   UndoHistory undo;
+  FileDialogMemory fileDialog;
   WindowStack windows;  // dialogs' windows; empty whenever the main loop runs
 };
 
