@@ -304,6 +304,8 @@ std::string ProgramPath() {
   ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
   if (n <= 0) return std::string();
   return std::string(buf, static_cast<size_t>(n));
+}
+
 bool StatFile(Files& files, const std::string& path, FileStatus& status) {
   if (Fault(files, FileOp::kStat, path)) return false;
   struct stat st {};

@@ -75,6 +75,7 @@ bool MatchPattern(const std::string& pattern, const std::string& name);
 
 // The running program's full path name; empty when the system does not say.
 std::string ProgramPath();
+
 // What the file layer keeps of a file when another takes its place.
 struct FileStatus {
   unsigned mode = 0;  // permission bits

@@ -4,7 +4,7 @@
 
 #include "common/edit_field.h"
 #include "common/help_format.h"
-#include "editor/dialog_help.h"
+#include "editor/context_help.h"
 #include "editor/file_dialog.h"
 #include "editor/screen_library.h"
 #include "editor/undo.h"
@@ -487,7 +487,7 @@ bool SaveHelpFileAs(Editor& ed, const std::vector<uint8_t>& data) {
     int length = 0, row = 14, col = 28;
     EditField(con, text, length, key, false, false, 7, 14, row, col, cursorCol);
     if (key == kKeyEnter || key == kKeyEsc) break;
-    if (key == kKeyF1 || key == kClickRight) ShowDialogHelp(ed, kHelpFileNamePrompt);
+    if (key == kKeyF1 || key == kClickRight) ShowContextHelp(ed, kHelpFileNamePrompt);
   }
   CloseWindow(ed);
   size_t end = text.find_last_not_of(' ');

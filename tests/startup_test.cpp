@@ -9,6 +9,7 @@
 
 #include "editor/command_line.h"
 #include "editor/screen_library.h"
+#include "tests/help_fixtures.h"
 #include "tests/recording_frontend.h"
 
 namespace {
@@ -45,7 +46,37 @@ TEST(CommandLine, TheLastArgumentThatIsNoSwitchIsTheFile) {
   }
 }
 
+struct TempDir {
+  std::filesystem::path path;
+  TempDir() {
+    char name[] = "/tmp/startup_test.XXXXXX";
+    path = mkdtemp(name);
+  }
+  ~TempDir() { std::filesystem::remove_all(path); }
+  std::string Make(const std::string& relative) {
+    std::filesystem::create_directories((path / relative).parent_path());
+    std::ofstream(path / relative) << "VQM";
+    return (path / relative).string();
+  }
+};
+
+// Runs a test body inside a directory holding the named help files.
+struct InHelpDirectory {
+  TempDir dir;
+  std::filesystem::path before = std::filesystem::current_path();
+  explicit InHelpDirectory(std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+      std::vector<uint8_t> bytes = BuildHelpFile({TextScreen(25, 80, {"help"})});
+      std::ofstream(dir.path / name, std::ios::binary)
+          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    std::filesystem::current_path(dir.path);
+  }
+  ~InHelpDirectory() { std::filesystem::current_path(before); }
+};
+
 TEST(CommandLine, RowSwitchesFollowTheDisplayClass) {
+  InHelpDirectory files({"HELP.HLP", "HELP.hlp"});
   struct Case {
     int termRows, colours;  // the display class follows from these
     const char* tail;
@@ -75,20 +106,6 @@ TEST(CommandLine, RowSwitchesFollowTheDisplayClass) {
   }
 }
 
-struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    char name[] = "/tmp/startup_test.XXXXXX";
-    path = mkdtemp(name);
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
-  std::string Make(const std::string& relative) {
-    std::filesystem::create_directories((path / relative).parent_path());
-    std::ofstream(path / relative) << "VQM";
-    return (path / relative).string();
-  }
-};
-
 TEST(OwnHelpFile, BesideTheProgramFirstThenTheDataDirectory) {
   TempDir dir;
   Files files;
@@ -114,6 +131,7 @@ struct RunTest : ::testing::Test {
     ed.ownHelpFile = "/nonexistent/SCRIBOX.HLP";
   }
   void Run(const std::string& tail = "") {
+    InHelpDirectory files({"DEMO.hlp"});
     RunEditor(ed, tail);
     EXPECT_TRUE(fe.ScriptDone());
   }
