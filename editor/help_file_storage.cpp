@@ -144,7 +144,7 @@ bool UpdateInPlace(Editor& ed, int handle, int s, int fileCount, int64_t oldLeng
 std::string WithHelpExtension(const std::string& name) {
   size_t slash = name.rfind('/');
   size_t base = slash == std::string::npos ? 0 : slash + 1;
-  if (name.find('.', base) == std::string::npos) return name + ".hlp";
+  if (name.find('.', base + 1) == std::string::npos) return name + ".hlp";
   return name;
 }
 

@@ -1,0 +1,317 @@
+#include "editor/help_file_storage.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "tests/storage_fixture.h"
+
+namespace {
+
+using StorageTest = EditorInTempDir;
+
+// What the checked reader makes of a file: every screen readable and the
+// length exactly that of the table's sum rule.
+void ExpectSoundHelpFile(const std::string& path) {
+  Files files;
+  int h = OpenFile(files, path, OpenMode::kRead);
+  ASSERT_GE(h, 0);
+  HelpTable table;
+  ASSERT_EQ(ReadHelpTable(files, h, true, table), HelpCheck::kOk);
+  int64_t length = kHeaderBytes + int64_t{kScreenEntryBytes} * table.count;
+  for (int s = 1; s <= table.count; ++s) {
+    HelpScreen screen;
+    EXPECT_EQ(ReadHelpScreen(files, h, table, s, 255, screen), HelpCheck::kOk) << s;
+    const ScreenEntry& e = table.screens[static_cast<size_t>(s - 1)];
+    EXPECT_EQ(e.dataOffset, ScreenDataOffset(table, s)) << s;
+    length += e.imageLength + e.linkBytes;
+  }
+  EXPECT_EQ(table.fileLength, length);
+  CloseFile(files, h);
+}
+
+TEST_F(StorageTest, FirstStoreAsksForANameAndWritesAOneScreenFile) {
+  StartUnnamed();
+  Paint("Hello");
+  fe.Type("first");
+  fe.Key(kKeyEnter);
+  ASSERT_TRUE(StoreScreen(ed, 1));
+  EXPECT_TRUE(AnyFrameShows(fe.frames, 12, "Name of screen file to save?"));
+  EXPECT_EQ(ed.helpFileName, "first.hlp");
+  EXPECT_FALSE(ed.changed);
+  Bytes file = ReadBytes(dir / "first.hlp");
+  EXPECT_EQ(file, BuildHelpFile({Full("Hello")}));
+  // The packed image as the format gives it: 1995 blanks after the word.
+  Bytes image(file.begin() + 36, file.end());
+  EXPECT_EQ(image, (Bytes{255, 7, 'H', 'e', 'l', 'l', 'o', 254, 1995 & 255, 1995 >> 8, 32}));
+  EXPECT_EQ(ReadBytes(dir / "first.hlp").size(), 36u + 11u);
+}
+
+TEST_F(StorageTest, BlankScreenStoresSixBytesAndOneLinkFiveMore) {
+  OpenFixture("a.hlp", {Full("one"), Full("two")});
+  ClearEditArea(ed);
+  ed.links = {LinkEntry{3, 4, 6, 2}, LinkEntry{1, 1, 5, 2}};  // the second cannot keep its marker
+  ed.changed = true;
+  ASSERT_TRUE(StoreScreen(ed, 1));
+  EXPECT_EQ(ed.screens[1].imageLength, 6);
+  EXPECT_EQ(ed.screens[1].linkBytes, 5);
+  EXPECT_EQ(ReadBytes(dir / "a.hlp"),
+            BuildHelpFile({Full("", "", {LinkEntry{3, 4, 6, 2}}), Full("two")}));
+}
+
+TEST_F(StorageTest, GrowingAndShrinkingAMiddleScreenMovesOnlyWhatFollows) {
+  OpenFixture("a.hlp", {Full("one", "First"), Full("two", "Second"), Full("three", "Third")});
+  Bytes before = ReadBytes(dir / "a.hlp");
+  ed.current = 2;
+  ASSERT_TRUE(LoadScreen(ed, 2));
+  Paint("two grows by ten");
+  ASSERT_TRUE(StoreScreen(ed, 2));
+  Bytes grown = ReadBytes(dir / "a.hlp");
+  EXPECT_EQ(grown, BuildHelpFile({Full("one", "First"), Full("two grows by ten", "Second"),
+                                  Full("three", "Third")}));
+  // Screen 1 untouched; screen 3's offset moved by exactly the growth.
+  EXPECT_TRUE(std::equal(before.begin(), before.begin() + 36, grown.begin()));
+  EXPECT_EQ(ed.screens[3].dataOffset - DecodeScreenEntry(&before[66]).dataOffset, 13u);
+
+  Paint("2");
+  ASSERT_TRUE(StoreScreen(ed, 2));
+  EXPECT_EQ(ReadBytes(dir / "a.hlp"),
+            BuildHelpFile({Full("one", "First"), Full("2", "Second"), Full("three", "Third")}));
+  ExpectSoundHelpFile("a.hlp");
+}
+
+TEST_F(StorageTest, AddingAFourthScreenMovesAllDataByOneRecord) {
+  OpenFixture("a.hlp", {Full("one"), Full("two"), Full("three", "", {LinkEntry{1, 2, 3, 1}})});
+  ed.current = 3;
+  ASSERT_TRUE(LoadScreen(ed, 3));
+  AddScreen(ed);
+  Paint("four");
+  SetTitle(ed.screens[4], "Fourth");
+  ASSERT_TRUE(StoreScreen(ed, 4));
+  EXPECT_EQ(ed.screenCount, 4);
+  EXPECT_EQ(ReadBytes(dir / "a.hlp"),
+            BuildHelpFile({Full("one"), Full("two"), Full("three", "", {LinkEntry{1, 2, 3, 1}}),
+                           Full("four", "Fourth")}));
+}
+
+TEST_F(StorageTest, ANewScreenLeftUnchangedIsGivenUp) {
+  OpenFixture("a.hlp", {Full("one")});
+  Bytes before = ReadBytes(dir / "a.hlp");
+  AddScreen(ed);
+  ClearEditArea(ed);
+  ed.changed = false;
+  EXPECT_FALSE(StoreScreen(ed, 2));
+  EXPECT_EQ(FileErrorNumber(ed.files), 127);
+  EXPECT_EQ(ed.screenCount, 1);
+  EXPECT_EQ(ReadBytes(dir / "a.hlp"), before);
+}
+
+TEST_F(StorageTest, AStoreKeepsThePermissionsAndLeavesNoOtherFile) {
+  OpenFixture("a.hlp", {Full("one"), Full("two")});
+  chmod("a.hlp", 0640);
+  Paint("changed");
+  ASSERT_TRUE(StoreScreen(ed, 1));
+  struct stat st {};
+  ASSERT_EQ(stat("a.hlp", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(Listing(), std::vector<std::string>{"a.hlp"});
+}
+
+TEST_F(StorageTest, SaveAsOntoTheOpenFileLeavesItAsTheBackupAndAnIdenticalCopy) {
+  OpenFixture("a.hlp", {Full("one"), Full("two")});
+  Bytes before = ReadBytes(dir / "a.hlp");
+  WriteBytes(dir / "a.bak", {'o', 'l', 'd'});
+  struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, "a.hlp", old, 0), 0);
+  fe.Type("a");
+  fe.Key(kKeyEnter);
+  ASSERT_TRUE(SaveHelpFileAs(ed, {}));
+  EXPECT_EQ(ReadBytes(dir / "a.hlp"), before);
+  EXPECT_EQ(ReadBytes(dir / "a.bak"), before);
+  struct stat st {};
+  ASSERT_EQ(stat("a.hlp", &st), 0);
+  EXPECT_EQ(st.st_mtime, 1000000000);
+  EXPECT_EQ(ed.helpFileName, "a.hlp");
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"a.bak", "a.hlp"}));
+}
+
+TEST_F(StorageTest, SaveAsCopiesToANewNameWhichBecomesTheOpenFile) {
+  OpenFixture("a.hlp", {Full("one")});
+  ASSERT_TRUE(SaveHelpFileTo(ed, "b.hlp", {}));
+  EXPECT_EQ(ed.helpFileName, "b.hlp");
+  EXPECT_EQ(ReadBytes(dir / "b.hlp"), ReadBytes(dir / "a.hlp"));
+  // Esc in the name prompt: nothing happens.
+  fe.Key(kKeyEsc);
+  EXPECT_FALSE(SaveHelpFileAs(ed, {}));
+  EXPECT_EQ(FileErrorNumber(ed.files), 127);
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"a.hlp", "b.hlp"}));
+}
+
+TEST_F(StorageTest, NamesGetTheHelpExtensionAndBackupsCutAtTheFirstDot) {
+  struct Case {
+    const char* name;
+    const char* withExt;
+    const char* backup;
+  } cases[] = {
+      {"demo", "demo.hlp", "demo.bak"},
+      {"demo.txt", "demo.txt", "demo.bak"},
+      {"my.demo.hlp", "my.demo.hlp", "my.bak"},
+      {"dir.d/demo", "dir.d/demo.hlp", "dir.d/demo.bak"},
+      {".hidden", ".hidden.hlp", ".hidden.bak"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WithHelpExtension(c.name), c.withExt);
+    EXPECT_EQ(BackupName(WithHelpExtension(c.name)), c.backup);
+  }
+}
+
+TEST_F(StorageTest, DamagedFilesAreRefusedWithTheirMessage) {
+  Bytes good = BuildHelpFile({Full("one"), Full("two")});
+  Bytes noScreens = good;
+  noScreens[3] = 0;
+  struct Case {
+    const char* label;
+    Bytes bytes;
+    int error;
+  } cases[] = {
+      {"empty", {}, 62},
+      {"signature", {'V', 'Q', 'X', 1, 0, 0}, 53},
+      {"no screens", noScreens, 62},
+      {"table cut short", Bytes(good.begin(), good.begin() + 40), 62},
+  };
+  for (const Case& c : cases) {
+    InitLibrary(ed);
+    WriteBytes(dir / "bad.hlp", c.bytes);
+    fe.frames.clear();
+    fe.Key(' ');  // the message box
+    EXPECT_FALSE(OpenHelpFile(ed, "bad.hlp")) << c.label;
+    EXPECT_EQ(FileErrorNumber(ed.files), c.error) << c.label;
+    EXPECT_TRUE(AnyFrameShows(fe.frames, 12, "Not a valid help file")) << c.label;
+    EXPECT_EQ(ed.helpFileName, "") << c.label;
+    EXPECT_EQ(ed.screenCount, 0) << c.label;
+  }
+}
+
+TEST_F(StorageTest, AFileShorterThanItsTableOpensAndFailsOnLoad) {
+  Bytes good = BuildHelpFile({Full("one"), Full("two")});
+  WriteBytes(dir / "cut.hlp", Bytes(good.begin(), good.end() - 2));
+  ASSERT_TRUE(OpenHelpFile(ed, "cut"));
+  EXPECT_EQ(ed.screenCount, 2);
+  PrintAt(con, "kept", 1, 1, 7);
+  fe.Key(' ');
+  EXPECT_FALSE(LoadScreen(ed, 2));
+  EXPECT_EQ(FileErrorNumber(ed.files), 62);
+  EXPECT_TRUE(AnyFrameShows(fe.frames, 12, "Input past end"));
+  EXPECT_EQ(DisplayText(con, 1, 1, 4), "kept");
+}
+
+TEST_F(StorageTest, GapsMoveTailsAcrossManyChunks) {
+  // A tail of several chunks, with bytes that tell their place.
+  Bytes bytes(3 * kMoveChunkBytes + 100);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + i / 251);
+  WriteBytes(dir / "f", bytes);
+  Files files;
+  int h = OpenFile(files, "f", OpenMode::kReadWrite);
+  OpenGap(files, h, 10, 5);
+  EXPECT_EQ(FileErrorNumber(files), 0);
+  CloseGap(files, h, 10, 5);
+  CloseFile(files, h);
+  Bytes after = ReadBytes(dir / "f");
+  ASSERT_EQ(after.size(), bytes.size() + 5);
+  EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), after.begin()));
+}
+
+// Fault tests: every file operation of a store, failed in turn.
+struct StoreFaults : StorageTest {
+  Bytes before, expected;
+  void Prepare() {
+    OpenFixture("a.hlp", {Full("one"), Full("two"), Full("three")});
+    before = ReadBytes(dir / "a.hlp");
+    expected = BuildHelpFile({Full("one"), Full("two, now longer"), Full("three")});
+    ed.current = 2;
+    ASSERT_TRUE(LoadScreen(ed, 2));
+    Paint("two, now longer");
+  }
+};
+
+TEST_F(StoreFaults, AFailingOperationLeavesTheFileAsItWasAndTheScreenChanged) {
+  Prepare();
+  int operations = 0;
+  ed.files.fault = [&](FileOp) {
+    ++operations;
+    return 0;
+  };
+  const auto table = ed.screens;
+  ASSERT_TRUE(StoreScreen(ed, 2));
+  ASSERT_GT(operations, 10);
+  int failed = 0;
+  for (int k = 1; k <= operations; ++k) {
+    WriteBytes(dir / "a.hlp", before);
+    ed.screens = table;
+    ed.screenCount = 3;
+    Paint("two, now longer");
+    int calls = 0;
+    ed.files.fault = [&](FileOp) { return ++calls == k ? (k % 2 ? EIO : ENOSPC) : 0; };
+    fe.Key(' ');  // for the message box
+    bool stored = StoreScreen(ed, 2);
+    ed.files.fault = nullptr;
+    Bytes now = ReadBytes(dir / "a.hlp");
+    if (stored) {
+      EXPECT_EQ(now, expected) << k;
+      EXPECT_FALSE(ed.changed) << k;
+      fe.script.clear();
+    } else {
+      ++failed;
+      EXPECT_EQ(now, before) << k;
+      EXPECT_TRUE(ed.changed) << k;
+      EXPECT_EQ(ed.screens[3].dataOffset, table[3].dataOffset) << k;
+      EXPECT_EQ(ed.screens[2].imageLength, table[2].imageLength) << k;
+      EXPECT_TRUE(fe.ScriptDone()) << "no message for fault " << k;
+    }
+    EXPECT_EQ(Listing(), std::vector<std::string>{"a.hlp"}) << k;
+  }
+  // Only the work after the new file took the old one's place may fail
+  // without consequence.
+  EXPECT_GE(failed, operations - 2);
+}
+
+TEST_F(StoreFaults, AStoreKilledAtAnyPointLeavesTheOldOrTheNewFile) {
+  Prepare();
+  int operations = 0;
+  ed.files.fault = [&](FileOp) {
+    ++operations;
+    return 0;
+  };
+  const auto table = ed.screens;
+  ASSERT_TRUE(StoreScreen(ed, 2));
+  for (int k = 1; k <= operations; ++k) {
+    WriteBytes(dir / "a.hlp", before);
+    ed.screens = table;
+    Paint("two, now longer");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      int calls = 0;
+      ed.files.fault = [&](FileOp) {
+        if (++calls == k) raise(SIGKILL);
+        return 0;
+      };
+      StoreScreen(ed, 2);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << k;
+    Bytes now = ReadBytes(dir / "a.hlp");
+    EXPECT_TRUE(now == before || now == expected) << k;
+    ExpectSoundHelpFile("a.hlp");
+    for (const std::string& name : Listing())
+      if (name != "a.hlp") std::filesystem::remove(dir / name);  // the unfinished copy
+  }
+}
+
+}  // namespace
