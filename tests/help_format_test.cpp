@@ -208,8 +208,11 @@ TEST(LinkBlock, ParsingStopsAtTheBlockEndAndTheLimit) {
 struct ReaderTest : ::testing::Test {
   Files files;
   HelpTable table;
+  // One file per test: ctest runs the tests side by side.
+  std::string name =
+      std::string("reader_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
   HelpCheck ReadTable(const Bytes& bytes, bool requireSignature = true) {
-    std::string path = WriteFixture("reader_test.hlp", bytes);
+    std::string path = WriteFixture(name, bytes);
     int h = OpenFile(files, path, OpenMode::kRead);
     EXPECT_GE(h, 0);
     HelpCheck check = ReadHelpTable(files, h, requireSignature, table);
@@ -217,7 +220,7 @@ struct ReaderTest : ::testing::Test {
     return check;
   }
   HelpCheck ReadScreen(const Bytes& bytes, int s, HelpScreen& screen) {
-    std::string path = WriteFixture("reader_test.hlp", bytes);
+    std::string path = WriteFixture(name, bytes);
     int h = OpenFile(files, path, OpenMode::kRead);
     HelpCheck check = ReadHelpTable(files, h, true, table);
     if (check == HelpCheck::kOk) check = ReadHelpScreen(files, h, table, s, 255, screen);
