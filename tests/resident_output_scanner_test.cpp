@@ -1,0 +1,74 @@
+#include "resident/output_scanner.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+void Scan(OutputScanner& s, const std::string& bytes) { ScanOutput(s, bytes.data(), bytes.size()); }
+
+TEST(ResidentOutputScanner, TellsWhenASequenceIsOpen) {
+  struct Case {
+    std::string bytes;
+    bool between;
+  };
+  const Case cases[] = {
+      {"plain text", true},
+      {"\x1b", false},
+      {"\x1b[", false},
+      {"\x1b[31", false},
+      {"\x1b[31m", true},
+      {"\x1b]0;title", false},
+      {"\x1b]0;title\x07", true},
+      {"\x1b]0;title\x1b\\", true},
+      {"\x1bP+q", false},
+      {"\x1b(", false},
+      {"\x1b(0", true},
+      {"\xc3", false},
+      {"\xc3\xa9", true},
+      {"\xe2\x94", false},
+      {"\xe2\x94\x80", true},
+      {"\x1b[31\x18", true},  // CAN abandons the sequence
+  };
+  for (const Case& c : cases) {
+    OutputScanner s;
+    Scan(s, c.bytes);
+    EXPECT_EQ(BetweenSequences(s), c.between) << testing::PrintToString(c.bytes);
+  }
+  OutputScanner split;
+  Scan(split, "\x1b[3");
+  Scan(split, "1");
+  EXPECT_FALSE(BetweenSequences(split));
+  Scan(split, "m");
+  EXPECT_TRUE(BetweenSequences(split));
+}
+
+TEST(ResidentOutputScanner, FollowsTheModesThePopUpChanges) {
+  OutputScanner s;
+  Scan(s, "\x1b[?1000;1006h\x1b[4h\x1b(0\x0e\x1b[?1049h");
+  EXPECT_TRUE(PrivateModeSet(s, 1000));
+  EXPECT_TRUE(PrivateModeSet(s, 1006));
+  EXPECT_TRUE(PrivateModeSet(s, 1049));
+  EXPECT_TRUE(s.insertMode);
+  EXPECT_EQ(s.g0, '0');
+  EXPECT_TRUE(s.shiftOut);
+  std::string back = ShellModes(s);
+  EXPECT_NE(back.find("\x1b[?1003l"), std::string::npos);  // the pop-up's own mode goes
+  EXPECT_NE(back.find("\x1b[?1000h"), std::string::npos);
+  EXPECT_NE(back.find("\x1b[?1006h"), std::string::npos);
+  EXPECT_NE(back.find("\x1b[4h"), std::string::npos);
+  EXPECT_NE(back.find("\x1b(0"), std::string::npos);
+  EXPECT_LT(back.find("\x1b[?1003l"), back.find("\x1b[?1000h"));
+
+  Scan(s, "\x1b[?1000l\x1b[4l\x0f\x1b" "c");
+  EXPECT_FALSE(PrivateModeSet(s, 1000));
+  EXPECT_FALSE(s.insertMode);
+  EXPECT_FALSE(s.shiftOut);
+  EXPECT_EQ(s.g0, 'B');
+  Scan(s, "\x1b[5;20r");
+  EXPECT_EQ(s.scrollTop, 5);
+  EXPECT_EQ(s.scrollBottom, 20);
+}
+
+}  // namespace
