@@ -4,19 +4,12 @@
 
 #include "editor/key_table.h"
 #include "editor/screen_library.h"
-#include "tests/recording_frontend.h"
+#include "tests/editor_fixture.h"
 
 namespace {
 
 // The main loop on a fresh library; the script must end with Alt+Q.
-struct LoopTest : ::testing::Test {
-  RecordingFrontend fe;
-  Console con;
-  Editor ed{con};
-  void SetUp() override {
-    ConsoleInit(con, &fe);
-    InitLibrary(ed);
-  }
+struct LoopTest : EditorFixture {
   void Run() {
     fe.Key(kKeyAltQ);
     MainLoop(ed);

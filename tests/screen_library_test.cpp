@@ -3,17 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "common/headless_frontend.h"
+#include "tests/editor_fixture.h"
 
 namespace {
 
-struct LibraryTest : ::testing::Test {
-  HeadlessFrontend fe;
-  Console con;
-  Editor ed{con};
-  void SetUp() override {
-    ConsoleInit(con, &fe);
-    InitLibrary(ed);
-  }
+struct LibraryTest : EditorFixture {
   void SetSize(int screen, int h, int w) {
     ed.screens[static_cast<size_t>(screen)].size = SizeWord(h, w);
   }
