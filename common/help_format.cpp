@@ -118,7 +118,10 @@ struct UnpackPen {
     }
     uint8_t a = attr;
     if (mono) a = (a & 0x0F) != 0 ? static_cast<uint8_t>(a & 0x0F) : static_cast<uint8_t>(112 | (a & 0x80));
-    PutCell(con, row, col, ch, a);
+    // Written directly: to PutCell attribute 255 means "keep", but in an
+    // image it is an attribute like any other.
+    if (row >= 1 && row <= con.rows && col >= 1 && col <= con.cols)
+      con.cells[static_cast<size_t>(row - 1) * con.cols + (col - 1)] = MakeCell(ch, a);
     ++col;
   }
 

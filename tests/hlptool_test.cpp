@@ -125,6 +125,7 @@ TEST(HlptoolSource, ErrorsNameTheLine) {
       {"screen 1\ntext\na\ncolours\nz\nend\n", 5, "not in the legend"},
       {"screen 1\ntitle \"abcdefghijklmnopqrstu\"\n", 2, "at most 20"},
       {"screen 1\nsize 0x10\n", 2, "size wants"},
+      {"screen 1\nsize 51x80\n", 2, "at most 50x80"},
       {"screen 1\nsize 4x10\nlink 1 1 3 2\nscreen 2\n", 3, "does not fit"},
       {"screen 1\nfrobnicate\n", 2, "unknown directive"},
       {"screen 1 a\nscreen 2 a\n", 2, "already used on line 1"},
@@ -373,4 +374,18 @@ TEST(HlptoolShow, ColoursAndGlyphs) {
   sc.cells = {MakeCell(201, 0x1E), MakeCell('x', 0x1E), MakeCell(17, 0xC9)};
   EXPECT_EQ(ShowScreenText(sc),
             "\x1b[0;93;44m\xE2\x95\x94x\x1b[0;94;41;5m\xE2\x97\x84\x1b[0m\n");
+}
+
+// Found by the check fuzzer: attribute 255 in an image was drawn as "keep the
+// attribute", so dump lost it.
+TEST(HlptoolRoundTrip, AttributeTwoFiftyFiveIsDrawnAsItStands) {
+  Console con;
+  ConsoleInit(con, nullptr, 1, 3);
+  con.monitorType = 7;
+  const uint8_t image[] = {255, 7, 'a', 255, 255, 'b', 'c'};
+  UnpackImage(con, 1, 1, 1, 3, image, sizeof image, false, nullptr);
+  EXPECT_EQ(CellAt(con, 1, 2, true), 255);
+  EXPECT_EQ(CellAt(con, 1, 3, true), 255);
+  const Bytes file = Compile("screen 1\nsize 1x3\ncolour z 255\ntext\nabc\ncolours\n zz\nend\n");
+  EXPECT_EQ(RoundTrip(file), file);
 }

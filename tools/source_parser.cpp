@@ -219,8 +219,8 @@ void Parser::Directive(ScreenSource& src, int line, const std::string& word,
     long h = 0, w = 0;
     size_t x = rest.find('x');
     if (x == std::string::npos || !ParseNumber(rest.substr(0, x), h) ||
-        !ParseNumber(rest.substr(x + 1), w) || h < 1 || h > 255 || w < 1 || w > 255)
-      return Error(line, "size wants rows x columns, each 1 to 255: size 12x40");
+        !ParseNumber(rest.substr(x + 1), w) || h < 1 || h > 50 || w < 1 || w > 80)
+      return Error(line, "size wants rows x columns, at most 50x80: size 12x40");
     sc.height = static_cast<int>(h);
     sc.width = static_cast<int>(w);
   } else if (word == "attr") {
