@@ -471,8 +471,30 @@ bool StoreScreen(Editor& ed, int s) {
     ed.changed = false;
     return true;
   }
-  if (FileErrorNumber(files) != 127) ShowFileError(ed);
+  if (FileErrorNumber(files) != 127) {
+    ShowFileError(ed);
+    return false;
+  }
+  // The given-up screen no longer exists: the last screen that does takes
+  // its place on the display, so no later store can be made for a number
+  // above N.
+  if (ed.current > ed.screenCount) {
+    ed.current = ed.screenCount;
+    LoadScreen(ed, ed.current);
+    SetFileErrorNumber(files, 127);
+  }
   return false;
+}
+
+int HelpFileCount(Editor& ed) {
+  if (ed.helpFileName.empty()) return 0;
+  Files& files = ed.files;
+  int handle = OpenFile(files, ed.helpFileName, OpenMode::kRead);
+  if (FileError(files)) return 0;
+  uint8_t count = 0;
+  bool ok = ReadAt(files, handle, 3, &count, 1);
+  CloseFile(files, handle);
+  return ok ? count : 0;
 }
 
 bool SaveHelpFileAs(Editor& ed, const std::vector<uint8_t>& data) {

@@ -24,8 +24,11 @@ bool OpenHelpFile(Editor& ed, const std::string& name);
 // Reads screen s into the link table and onto the display.
 bool LoadScreen(Editor& ed, int s);
 // Writes the current screen s into the open help file (asks for a name and
-// makes a new file when there is none). Error 127: nothing was written.
+// makes a new file when there is none). Error 127: nothing was written; a
+// new screen left unchanged is then given up and screen N shown instead.
 bool StoreScreen(Editor& ed, int s);
+// The screen count stored in the open help file (byte 3); 0 without one.
+int HelpFileCount(Editor& ed);
 // Asks for a name, then writes a new one-screen file from data (no file
 // open), or copies the open file to the name.
 bool SaveHelpFileAs(Editor& ed, const std::vector<uint8_t>& data);

@@ -3,10 +3,14 @@
 #include "common/console.h"
 #include "context_help.h"
 #include "cursor_keys.h"
+#include "file_commands.h"
 #include "hyperlinks.h"
+#include "info_dialogs.h"
 #include "quit_command.h"
+#include "screen_commands.h"
 #include "screen_size_commands.h"
 #include "typing.h"
+#include "undo.h"
 
 namespace {
 
@@ -29,6 +33,19 @@ constexpr KeyBinding kKeyTable[] = {
     {kKeyAltH, AddLinkKey},
     {kKeyAltM, MarkSizeKey},
     {kKeyF4, DisplaySizeKey},
+    {kKeyPgUp, PreviousScreen},
+    {kKeyPgDn, NextScreen},
+    {kKeyCtrlPgUp, FirstScreen},
+    {kKeyCtrlPgDn, LastScreen},
+    {kKeyAltJ, JumpTo},
+    {kKeyAltN, AddNew},
+    {kKeyAltT, EditTitle},
+    {kKeyF2, ClearEntire},
+    {kKeyAltO, OpenCommand},
+    {kKeyAltS, SaveCommand},
+    {kKeyF9, UndoKey},
+    {kKeyShiftF9, RedoKey},
+    {kKeyF10, ScreenInfoKey},
 };
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "quit_command.h"
 
+#include "confirm_dialogs.h"
 #include "screen_library.h"
 
-void Quit(Editor& ed) { ed.quit = true; }
+void Quit(Editor& ed) {
+  if (ed.changed && !ConfirmSave(ed, ed.current)) return;
+  ed.quit = true;
+}

@@ -99,3 +99,16 @@ void UndoStep(Editor& ed, int& request, int screen) {
       break;
   }
 }
+
+namespace {
+
+void KeyStep(Editor& ed, int ask, int request) {
+  UndoStep(ed, ask, ed.current);
+  UndoStep(ed, request, ed.current);
+  if (ask == 1) ed.changed = true;
+}
+
+}  // namespace
+
+void UndoKey(Editor& ed) { KeyStep(ed, kUndoCanUndo, kUndoBack); }
+void RedoKey(Editor& ed) { KeyStep(ed, kUndoCanRedo, kUndoRedo); }

@@ -40,3 +40,9 @@ int UndoDepth(int rows);
 
 // request is in/out: requests 4 and 5 answer 1 or 0 through it.
 void UndoStep(Editor& ed, int& request, int screen);
+
+// F9 and Shift+F9 of the main loop. A step taken marks the screen changed:
+// it may have been stored since the step was recorded, so the flag that
+// comes back could wrongly call it unchanged.
+void UndoKey(Editor& ed);
+void RedoKey(Editor& ed);

@@ -90,6 +90,7 @@ TEST(ContextHelpRun, TitleAndF1ComeFromTheOwnHelpFile) {
   fe.Key(kKeyEnter);
   fe.Key(kKeyEsc);
   fe.Key(kKeyAltQ);
+  fe.Key('n');  // the typing is dropped
   RunEditor(ed, "");
   EXPECT_TRUE(fe.ScriptDone());
   auto firstShowing = [&fe](const std::string& text) {
@@ -107,5 +108,8 @@ TEST(ContextHelpRun, TitleAndF1ComeFromTheOwnHelpFile) {
   EXPECT_EQ(FrameText(editing, 1, 1, 2), "ab");
   EXPECT_EQ(FrameText(editing, 13, 31, 7), std::string(7, ' '));
   EXPECT_EQ(fe.cursors[help].col, 31);  // on the link
-  EXPECT_EQ(fe.frames.back(), editing);
+  // The frame before the last shows Quit's question; the one before it the
+  // editing display, put back after the help.
+  ASSERT_GE(fe.frames.size(), 2u);
+  EXPECT_EQ(fe.frames[fe.frames.size() - 2], editing);
 }

@@ -1,0 +1,21 @@
+#include "editor/file_commands.h"
+
+#include "editor/confirm_dialogs.h"
+#include "editor/help_file_storage.h"
+#include "editor/screen_library.h"
+
+void OpenCommand(Editor& ed) {
+  if (ed.changed && !ConfirmSave(ed, ed.current)) {
+    SetFileErrorNumber(ed.files, 127);
+    return;
+  }
+  if (!OpenHelpFile(ed, "")) return;
+  ed.current = 1;
+  LoadScreen(ed, 1);
+  ed.changed = false;
+}
+
+void SaveCommand(Editor& ed) {
+  if (ed.helpFileName.empty() && !ed.changed) return;
+  if (StoreScreen(ed, ed.current)) LoadScreen(ed, ed.current);
+}

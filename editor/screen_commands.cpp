@@ -1,0 +1,125 @@
+#include "editor/screen_commands.h"
+
+#include <string>
+
+#include "common/edit_field.h"
+#include "editor/confirm_dialogs.h"
+#include "editor/context_help.h"
+#include "editor/help_file_storage.h"
+#include "editor/screen_library.h"
+#include "editor/screen_picker.h"
+#include "editor/undo.h"
+#include "editor/window_stack.h"
+
+void SwitchScreen(Editor& ed, int target) {
+  const int from = ed.current;
+  if (!StoreScreen(ed, from) && FileErrorNumber(ed.files) != 127) return;
+  if (target > ed.screenCount) target = ed.screenCount;
+  ed.current = target;
+  if (!LoadScreen(ed, target) && from <= ed.screenCount) {
+    // The stored screen is still on the display: it stays current, so that
+    // the display and the screen number agree.
+    ed.current = from;
+  }
+}
+
+void PreviousScreen(Editor& ed) {
+  if (ed.current > 1) SwitchScreen(ed, ed.current - 1);
+}
+
+void NextScreen(Editor& ed) {
+  if (ed.current < ed.screenCount) SwitchScreen(ed, ed.current + 1);
+}
+
+void FirstScreen(Editor& ed) {
+  if (ed.current > 1) SwitchScreen(ed, 1);
+}
+
+void LastScreen(Editor& ed) {
+  if (ed.current != ed.screenCount) SwitchScreen(ed, ed.screenCount);
+}
+
+void JumpTo(Editor& ed) {
+  int target = PickScreen(ed, ed.current);
+  if (target == 0) return;
+  SwitchScreen(ed, target);
+  ed.changed = false;
+}
+
+void AddNew(Editor& ed) {
+  if (ed.screenCount == kMaxScreens) {
+    MessageBox(ed, "Maximum 255 screens per file - No more screens allowed");
+    return;
+  }
+  const bool inFile = HelpFileCount(ed) == ed.screenCount;
+  if (!inFile && !ed.changed) return;  // the current screen is itself new and unchanged
+  if (!StoreScreen(ed, ed.current)) return;
+  AddScreen(ed);
+  ClearEditArea(ed);
+  ed.cursorRow = 1;
+  ed.cursorCol = 1;
+  ed.changed = false;
+}
+
+void EditTitle(Editor& ed) {
+  Console& con = ed.con;
+  ScreenEntry& entry = ed.screens[static_cast<size_t>(ed.current)];
+  OpenWindow(ed, 8, 27, 15, 53, kDialogAttr, kDialogAttr);
+  PrintAt(con, "Please enter a title", 10, 30, kDialogAttr);
+  PrintAt(con, "for this screen.", 11, 32, kDialogAttr);
+  std::string text = TitleText(entry);
+  int key = 0;
+  for (;;) {
+    int length = 0, row = 13, col = 30;
+    EditField(con, text, length, key, false, false, 7, 14, row, col, ed.titleCursorCol);
+    if (key == kKeyEnter || key == kKeyEsc) break;
+    if (key == kKeyF1 || key == kClickRight) ShowContextHelpAt(ed, kHelpTitle, 19);
+  }
+  CloseWindow(ed);
+  if (key != kKeyEnter) return;
+  SetTitle(entry, text);
+  ed.changed = true;
+}
+
+namespace {
+
+void Record(Editor& ed) {
+  int request = kUndoRecord;
+  UndoStep(ed, request, ed.current);
+}
+
+// The current screen made blank and full size; its title is the caller's.
+void BlankCurrentScreen(Editor& ed) {
+  ClearEditArea(ed);
+  ed.links.clear();
+  ed.screens[static_cast<size_t>(ed.current)].size = SizeWord(ed.rows, ed.width);
+}
+
+}  // namespace
+
+void ClearEntire(Editor& ed) {
+  if (ed.helpFileName.empty() && !ed.changed) return;
+  if (!ConfirmClear(ed)) return;
+  const int fileCount = HelpFileCount(ed);
+  if (ed.screenCount > 1 && fileCount == ed.screenCount) {
+    // The blank screen and its blank title go into the file at once.
+    Record(ed);
+    const int attr = ed.attr;
+    ed.attr = 7;
+    BlankCurrentScreen(ed);
+    SetTitle(ed.screens[static_cast<size_t>(ed.current)], "");
+    if (!StoreScreen(ed, ed.current)) {
+      int request = kUndoBack;
+      UndoStep(ed, request, ed.current);
+      ed.attr = attr;
+      return;
+    }
+  } else {
+    Record(ed);
+    BlankCurrentScreen(ed);
+    ed.attr = 7;
+  }
+  ed.cursorRow = 1;
+  ed.cursorCol = 1;
+  ed.changed = false;
+}

@@ -1,0 +1,87 @@
+#include "editor/screen_picker.h"
+
+#include <vector>
+
+#include "common/console.h"
+#include "editor/context_help.h"
+#include "editor/list_picker.h"
+#include "editor/screen_library.h"
+#include "editor/window_stack.h"
+
+namespace {
+
+constexpr int kEntryWidth = 24;
+constexpr int kShown = 45;  // three grid columns of fifteen
+
+struct PromptTexts {
+  const char* prompt;
+  int promptCol;
+  const char* keys;
+  int keysCol;
+};
+constexpr PromptTexts kWithMouse{"Please use the mouse or arrow keys to select a screen to view.", 9,
+                                 "Double click or <ENTER> to accept         <ESC> to exit", 11};
+constexpr PromptTexts kWithoutMouse{"    Please use the arrow keys to select a screen to view.", 11,
+                                    "        ENTER to accept              ESC to abort    ", 12};
+
+}  // namespace
+
+std::string ScreenPickerEntry(const Editor& ed, int s) {
+  std::string text = std::to_string(s) + " " + TitleText(ed.screens[static_cast<size_t>(s)]);
+  text.resize(kEntryWidth, ' ');
+  return text;
+}
+
+int PickScreen(Editor& ed, int current) {
+  if (ed.screenCount <= 1) return 0;
+  Console& con = ed.con;
+  auto screenOf = [current](int i) { return i < current ? i : i + 1; };
+  std::vector<std::string> entries;
+  for (int i = 1; i < ed.screenCount; ++i) entries.push_back(ScreenPickerEntry(ed, screenOf(i)));
+  const int count = static_cast<int>(entries.size());
+
+  SetCursorVisible(con, false);
+  OpenWindow(ed, 3, 2, 23, 78, kDialogAttr, kDialogAttr);
+  std::string separator = "\xC7" + std::string(75, '\xC4') + "\xB6";
+  PrintAt(con, separator, 5, 2, kDialogAttr);
+  PrintAt(con, separator, 21, 2, kDialogAttr);
+  const PromptTexts& t = con.mousePresent ? kWithMouse : kWithoutMouse;
+  PrintAt(con, t.prompt, 4, t.promptCol, kDialogAttr);
+  PrintAt(con, t.keys, 22, t.keysCol, kDialogAttr);
+  ShowMouse(con);
+
+  ListLayout layout;
+  layout.row = 6;
+  layout.col = 4;
+  layout.rowsPerColumn = 15;
+  layout.columns = 3;
+  layout.gap = 1;
+  layout.width = kEntryWidth;
+  layout.normalAttr = kDialogAttr;
+  layout.highlightAttr = 15;
+  int selected = 1, top = 1, key = 0;
+  do {
+    int row = 0, col = 0;
+    key = ListPicker(con, entries, selected, top, layout, row, col);
+    if (key == kKeyF1 || key == kClickRight) {
+      FlushMouseClicks(con);
+      ShowContextHelp(ed, kHelpScreenPicker);
+    } else if (key == kClickLeft) {
+      if (row == 22 && col >= 27 && col <= 33) {
+        key = kKeyEnter;
+      } else if (row == 22 && col >= 54 && col <= 57) {
+        key = kKeyEsc;
+      } else if (col >= 78 && count - top >= kShown) {
+        top += 15;
+        selected = top + 30;
+      } else if (col <= 2 && top > 1) {
+        top -= 15;
+        selected = top;
+      }
+    }
+    FlushMouseClicks(con);
+  } while (key != kKeyEnter && key != kKeyEsc && key != kListDoubleClick);
+  HideMouse(con);
+  CloseWindow(ed);
+  return key == kKeyEsc ? 0 : screenOf(selected);
+}
