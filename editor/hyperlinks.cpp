@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "editor/context_help.h"
+#include "editor/help_file_storage.h"
 #include "editor/list_picker.h"
 #include "editor/undo.h"
 #include "editor/window_stack.h"
@@ -237,4 +238,14 @@ void ChangeLinkedScreen(Editor& ed, int current) {
   if (entry < 0) return;
   link.target = static_cast<int16_t>(TargetScreen(entry, current));
   ed.changed = true;
+}
+
+void TestLinkOperation(Editor& ed, int current) {
+  if (ed.changed && !StoreScreen(ed, current)) return;
+  CellBuffer saved;
+  SaveRect(ed.con, 1, 1, ed.rows, ed.width, saved);
+  ClearEditArea(ed);
+  int screen = current;
+  ViewHelp(ed.con, ed.files, EditorHost(ed), ed.helpFileName, screen, 0, 0, false);
+  RestoreRect(ed.con, 1, 1, ed.rows, ed.width, saved);
 }

@@ -30,3 +30,6 @@ inline void AddLinkKey(Editor& ed) { AddLink(ed, ed.current); }
 int PickLinkTarget(Editor& ed, int current, const std::string& caption, int helpScreen);
 // Gives the link under the cursor another target screen.
 void ChangeLinkedScreen(Editor& ed, int current);
+// Stores the screen when it has changes, then lets the author follow its
+// links in the help viewer as a reader would; the display comes back.
+void TestLinkOperation(Editor& ed, int current);
