@@ -6,13 +6,14 @@
 #include "editor/context_help.h"
 #include "editor/help_file_storage.h"
 #include "editor/list_picker.h"
+#include "editor/screen_picker.h"
 #include "editor/undo.h"
 #include "editor/window_stack.h"
 
 namespace {
 
 constexpr int kEntryWidth = 24;
-constexpr int kPickerAttr = 112;
+constexpr int kPickerAttr = kDialogAttr;
 
 struct PickerTexts {
   const char* prompt;
@@ -59,12 +60,7 @@ int KeyOf(Console& con) {
 
 std::vector<std::string> TargetListEntries(const Editor& ed, int current) {
   std::vector<std::string> entries;
-  for (int i = 1; i < ed.screenCount; ++i) {
-    int s = TargetScreen(i, current);
-    std::string text = std::to_string(s) + " " + TitleText(ed.screens[static_cast<size_t>(s)]);
-    text.resize(kEntryWidth, ' ');
-    entries.push_back(text);
-  }
+  for (int i = 1; i < ed.screenCount; ++i) entries.push_back(ScreenPickerEntry(ed, TargetScreen(i, current)));
   return entries;
 }
 
