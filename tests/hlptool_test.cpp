@@ -389,3 +389,77 @@ TEST(HlptoolRoundTrip, AttributeTwoFiftyFiveIsDrawnAsItStands) {
   const Bytes file = Compile("screen 1\nsize 1x3\ncolour z 255\ntext\nabc\ncolours\n zz\nend\n");
   EXPECT_EQ(RoundTrip(file), file);
 }
+
+namespace {
+
+HelpDocument BuiltHelp(const std::string& name, Bytes& bytes) {
+  HelpDocument doc;
+  std::vector<SourceError> errors;
+  std::string text = ReadText(std::string(TEST_SOURCE_DIR) + "/help/" + name);
+  EXPECT_TRUE(ParseHelpSource(text, doc, errors)) << name << ":" << (errors.empty() ? 0 : errors[0].line)
+                                                  << ": " << (errors.empty() ? "" : errors[0].message);
+  std::string error;
+  EXPECT_TRUE(CompileHelpFile(doc, bytes, error)) << error;
+  return doc;
+}
+
+std::string RowText(const DocScreen& sc, int row) {
+  std::string s;
+  for (int c = 0; c < sc.width; ++c) s += static_cast<char>(CellChar(sc.cells[static_cast<size_t>((row - 1) * sc.width + c)]));
+  return s;
+}
+
+bool ScreenHolds(const DocScreen& sc, const std::string& text) {
+  for (int r = 1; r <= sc.height; ++r)
+    if (RowText(sc, r).find(text) != std::string::npos) return true;
+  return false;
+}
+
+bool LinksTo(const DocScreen& sc, int target) {
+  for (const LinkEntry& l : sc.links)
+    if (l.target == target) return true;
+  return false;
+}
+
+}  // namespace
+
+TEST(HelpFiles, OwnHelpFileIsSoundAndConnected) {
+  Bytes bytes;
+  HelpDocument doc = BuiltHelp("scribox.hsrc", bytes);
+  ASSERT_EQ(doc.screens.size(), 50u);
+  for (const Problem& p : CheckHelpFile(bytes.data(), bytes.size())) ADD_FAILURE() << ProblemText(p);
+  const DocScreen& contents = doc.screens[39];
+  for (int s = 1; s <= 50; ++s) {
+    const DocScreen& sc = doc.screens[static_cast<size_t>(s - 1)];
+    EXPECT_LE(sc.height, 25) << s;  // shown on the smallest display
+    EXPECT_NE(TitleText(BlankScreenEntry()), std::string(sc.title.data(), kTitleLength)) << s;
+    if (s == 40 || s == 49) continue;  // the title screen is no topic
+    EXPECT_TRUE(LinksTo(contents, s)) << "contents has no link to " << s;
+    EXPECT_TRUE(LinksTo(sc, 40)) << s << " has no way back to the contents";
+  }
+  const DocScreen& title = doc.screens[48];
+  EXPECT_TRUE(ScreenHolds(title, "SCRIBOX V1.0"));
+  EXPECT_TRUE(ScreenHolds(title, "Press any key to begin"));
+  const DocScreen& keys = doc.screens[49];
+  for (const char* key : {"Ctrl+PgUp", "Shift+F9", "F10", "Alt+A", "Alt+W", "Backspace", "Ins"})
+    EXPECT_TRUE(ScreenHolds(keys, key)) << key;
+  // The editor opens the file beside its binary; the build puts it there.
+  std::string built = ReadText(std::string(TEST_BINARY_DIR) + "/editor/SCRIBOX.HLP");
+  if (!built.empty()) {
+    EXPECT_EQ(Bytes(built.begin(), built.end()), bytes);
+  }
+}
+
+TEST(HelpFiles, DemoFileIsSoundWithPartialScreensAndLinks) {
+  Bytes bytes;
+  HelpDocument doc = BuiltHelp("demo.hsrc", bytes);
+  EXPECT_TRUE(CheckHelpFile(bytes.data(), bytes.size()).empty());
+  ASSERT_GE(doc.screens.size(), 3u);
+  int partial = 0, linked = 0;
+  for (const DocScreen& sc : doc.screens) {
+    partial += sc.height < 25 || sc.width < 80;
+    linked += !sc.links.empty();
+  }
+  EXPECT_GE(partial, 1);
+  EXPECT_EQ(linked, static_cast<int>(doc.screens.size()));
+}
