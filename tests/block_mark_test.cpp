@@ -77,6 +77,30 @@ TEST_F(MarkFixture, MarqueeTravelsClockwiseOneStepEveryFiveTicks) {
   EXPECT_EQ(r.right, 20);
 }
 
+// The wait between marquee steps sleeps until the step is due, however the
+// ticks come in, instead of waking on every tick.
+TEST(MarkWait, SleepsUntilTheNextMarqueeStep) {
+  struct TickFrontend : HeadlessFrontend {
+    std::vector<uint32_t> untilTicks;
+    void Wait(Console& con, WaitMode mode, uint32_t untilTick) override {
+      if (mode == WaitMode::kUntilTick) untilTicks.push_back(untilTick);
+      HeadlessFrontend::Wait(con, mode, untilTick);
+    }
+  } fe;
+  Console con;
+  ConsoleInit(con, &fe);
+  Editor ed{con};
+  InitLibrary(ed);
+  fe.clock = 100;
+  fe.Ticks(3);
+  fe.Ticks(3);
+  fe.Ticks(1);
+  fe.Key(kKeyEsc);
+  Rect r{2, 2, 0, 0};
+  MarkRect(ed, r, 0, kMarkPaint);
+  EXPECT_EQ(fe.untilTicks, (std::vector<uint32_t>{105, 105, 111, 111}));
+}
+
 TEST_F(MarkFixture, ScreenCursorAndPointerAreGivenBack) {
   CellBuffer before = con.cells;
   Rect r{5, 10, 0, 0};
