@@ -341,31 +341,34 @@ std::string NormalizeDirectory(const std::string& directory) {
   return out;
 }
 
+// A long name keeps its start and its end (the extension, or the "/" of a
+// directory) around a mark.
+std::string Shorten(const std::string& name, const std::string& mark, size_t width) {
+  if (name.size() <= width) return name;
+  size_t tail = std::min<size_t>(4, name.size());
+  std::string out = name.substr(0, width - tail - mark.size());
+  out += mark;
+  out += name.substr(name.size() - tail);
+  return out;
+}
+
 std::vector<std::string> FitListNames(const std::vector<std::string>& names, size_t width) {
-  // Long names keep their start and their end (the extension, or the "/"
-  // of a directory) around a "~".
-  auto shorten = [width](const std::string& name, const std::string& mark) {
-    if (name.size() <= width && mark.empty()) return name;
-    size_t tail = name.back() == '/' ? 4 : 4;
-    tail = std::min(tail, name.size());
-    size_t head = width - tail - mark.size();
-    return name.substr(0, head) + mark + name.substr(name.size() - tail);
-  };
   std::vector<std::string> out;
   std::map<std::string, int> uses;
   for (const std::string& n : names) {
-    out.push_back(shorten(n, "~"));
-    if (n.size() <= width) out.back() = n;
+    out.push_back(Shorten(n, "~", width));
     ++uses[out.back()];
   }
-  // Shortened names that came out alike get numbers instead.
+  // Shortened names that came out alike are numbered instead.
   std::map<std::string, int> next;
   for (size_t i = 0; i < names.size(); ++i) {
     if (names[i].size() <= width || uses[out[i]] < 2) continue;
-    std::string key = out[i];
+    const std::string key = out[i];
     std::string candidate;
     do {
-      candidate = shorten(names[i], "~" + std::to_string(++next[key]));
+      std::string mark(1, '~');
+      mark += std::to_string(++next[key]);
+      candidate = Shorten(names[i], mark, width);
     } while (uses.count(candidate) != 0);
     uses[candidate] = 1;
     out[i] = candidate;
