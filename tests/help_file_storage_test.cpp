@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "tests/storage_fixture.h"
+#include "tools/help_check.h"
 
 namespace {
 
@@ -32,6 +33,10 @@ void ExpectSoundHelpFile(const std::string& path) {
   }
   EXPECT_EQ(table.fileLength, length);
   CloseFile(files, h);
+  // And the writer's rules as hlptool check applies them.
+  Bytes bytes = ReadBytes(path);
+  for (const Problem& p : CheckHelpFile(bytes.data(), bytes.size()))
+    ADD_FAILURE() << path << ": " << ProblemText(p);
 }
 
 TEST_F(StorageTest, FirstStoreAsksForANameAndWritesAOneScreenFile) {
