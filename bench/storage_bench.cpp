@@ -54,38 +54,41 @@ void BuildFullFile(Editor& ed, const std::string& path) {
   }
 }
 
-void BM_StoreMiddleScreen(benchmark::State& state) {
+// An editor with the full file open.
+struct FullEditor {
   HeadlessFrontend fe;
   Console con;
-  ConsoleInit(con, &fe);
-  Editor ed(con);
+  Editor ed{con};
   FullFile file;
-  BuildFullFile(ed, file.path);
+  FullEditor() {
+    ConsoleInit(con, &fe);
+    BuildFullFile(ed, file.path);
+  }
+  double FileBytes() const { return static_cast<double>(std::filesystem::file_size(file.path)); }
+};
+
+void BM_StoreMiddleScreen(benchmark::State& state) {
+  FullEditor full;
+  Editor& ed = full.ed;
   ed.current = kMiddle;
   LoadScreen(ed, kMiddle);
   int round = 0;
   for (auto _ : state) {
     // Alternately grow and shrink the screen, so that the tail moves.
-    PrintAt(con, round++ % 2 ? "          " : "AbAbAbAbAb", 1, 1, 7);
+    PrintAt(ed.con, round++ % 2 ? "          " : "AbAbAbAbAb", 1, 1, 7);
     ed.changed = true;
     if (!StoreScreen(ed, kMiddle)) state.SkipWithError("store failed");
   }
-  state.counters["file_bytes"] =
-      static_cast<double>(std::filesystem::file_size(file.path));
+  state.counters["file_bytes"] = full.FileBytes();
 }
 
 void BM_CopyFileOnce(benchmark::State& state) {
-  HeadlessFrontend fe;
-  Console con;
-  ConsoleInit(con, &fe);
-  Editor ed(con);
-  FullFile file;
-  BuildFullFile(ed, file.path);
-  const std::string copy = (file.dir / "copy.hlp").string();
+  FullEditor full;
+  const std::string copy = (full.file.dir / "copy.hlp").string();
   std::vector<uint8_t> buf(static_cast<size_t>(kMoveChunkBytes));
   Files files;
   for (auto _ : state) {
-    int from = OpenFile(files, file.path, OpenMode::kRead);
+    int from = OpenFile(files, full.file.path, OpenMode::kRead);
     int to = CreateFile(files, copy);
     for (long got; (got = ReadFile(files, from, buf.data(), kMoveChunkBytes)) > 0;)
       WriteFile(files, to, buf.data(), got);
@@ -93,8 +96,7 @@ void BM_CopyFileOnce(benchmark::State& state) {
     CloseFile(files, to);
     CloseFile(files, from);
   }
-  state.counters["file_bytes"] =
-      static_cast<double>(std::filesystem::file_size(file.path));
+  state.counters["file_bytes"] = full.FileBytes();
 }
 
 BENCHMARK(BM_StoreMiddleScreen)->Unit(benchmark::kMillisecond);

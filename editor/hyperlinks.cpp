@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kEntryWidth = 24;
 constexpr int kPickerAttr = kDialogAttr;
 
 struct PickerTexts {
@@ -80,7 +79,6 @@ int PreselectedEntry(const std::vector<std::string>& entries, const std::string&
 int PickLinkTarget(Editor& ed, int current, const std::string& caption, int helpScreen) {
   Console& con = ed.con;
   std::vector<std::string> entries = TargetListEntries(ed, current);
-  const int count = static_cast<int>(entries.size());
   int selected = 1;
   int top = 1;
   if (int e = PreselectedEntry(entries, caption); e > 0) {
@@ -99,39 +97,14 @@ int PickLinkTarget(Editor& ed, int current, const std::string& caption, int help
   PrintAt(con, caption, 5, (ed.width - static_cast<int>(caption.size())) / 2, kPickerAttr);
   ShowMouse(con);
 
-  ListLayout layout;
-  layout.row = 7;
-  layout.col = 4;
-  layout.rowsPerColumn = 15;
-  layout.columns = 3;
-  layout.gap = 1;
-  layout.width = kEntryWidth;
-  layout.normalAttr = kPickerAttr;
-  layout.highlightAttr = 15;
+  const ListLayout layout = ScreenGridLayout(7);
 
-  int key = 0;
-  do {
-    int clickRow = layout.row;
-    int clickCol = layout.col;
-    key = ListPicker(con, entries, selected, top, layout, clickRow, clickCol);
-    if (key == kKeyF1 || key == kClickRight) {
-      FlushMouseClicks(con);
-      ShowLinkHelp(ed, helpScreen);
-    } else if (key == kClickLeft) {
-      if (clickRow == 23 && clickCol >= 27 && clickCol <= 33) {
-        key = kKeyEnter;
-      } else if (clickRow == 23 && clickCol >= 51 && clickCol <= 55) {
-        key = kKeyEsc;
-      } else if (clickCol > 77 && count - top >= 45) {
-        top += 15;
-        selected = top + 30;
-      } else if (clickCol < 4 && top > 1) {
-        top -= 15;
-        selected = top;
-      }
-    }
-    FlushMouseClicks(con);
-  } while (key != kKeyEnter && key != kKeyEsc && key != kListDoubleClick);
+  GridClicks clicks;
+  clicks.promptRow = 23;
+  clicks.escFirst = 51;
+  clicks.escLast = 55;
+  clicks.leftUpTo = 3;
+  int key = RunScreenGrid(ed, entries, selected, top, layout, clicks, helpScreen);
 
   HideMouse(con);
   CloseWindow(ed);

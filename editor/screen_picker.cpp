@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int kEntryWidth = 24;
-constexpr int kShown = 45;  // three grid columns of fifteen
 
 struct PromptTexts {
   const char* prompt;
@@ -32,13 +31,55 @@ std::string ScreenPickerEntry(const Editor& ed, int s) {
   return text;
 }
 
+ListLayout ScreenGridLayout(int row) {
+  ListLayout layout;
+  layout.row = row;
+  layout.col = 4;
+  layout.rowsPerColumn = 15;
+  layout.columns = 3;
+  layout.gap = 1;
+  layout.width = kEntryWidth;
+  layout.normalAttr = kDialogAttr;
+  layout.highlightAttr = 15;
+  return layout;
+}
+
+int RunScreenGrid(Editor& ed, const std::vector<std::string>& entries, int& selected, int& top,
+                  const ListLayout& layout, const GridClicks& clicks, int helpScreen) {
+  Console& con = ed.con;
+  const int count = static_cast<int>(entries.size());
+  const int shown = layout.rowsPerColumn * layout.columns;
+  int key = 0;
+  do {
+    int row = layout.row, col = layout.col;
+    key = ListPicker(con, entries, selected, top, layout, row, col);
+    if (key == kKeyF1 || key == kClickRight) {
+      FlushMouseClicks(con);
+      ShowContextHelp(ed, helpScreen);
+    } else if (key == kClickLeft) {
+      if (row == clicks.promptRow && col >= clicks.enterFirst && col <= clicks.enterLast) {
+        key = kKeyEnter;
+      } else if (row == clicks.promptRow && col >= clicks.escFirst && col <= clicks.escLast) {
+        key = kKeyEsc;
+      } else if (col >= clicks.rightFrom && count - top >= shown) {
+        top += layout.rowsPerColumn;
+        selected = top + shown - layout.rowsPerColumn;
+      } else if (col <= clicks.leftUpTo && top > 1) {
+        top -= layout.rowsPerColumn;
+        selected = top;
+      }
+    }
+    FlushMouseClicks(con);
+  } while (key != kKeyEnter && key != kKeyEsc && key != kListDoubleClick);
+  return key;
+}
+
 int PickScreen(Editor& ed, int current) {
   if (ed.screenCount <= 1) return 0;
   Console& con = ed.con;
   auto screenOf = [current](int i) { return i < current ? i : i + 1; };
   std::vector<std::string> entries;
   for (int i = 1; i < ed.screenCount; ++i) entries.push_back(ScreenPickerEntry(ed, screenOf(i)));
-  const int count = static_cast<int>(entries.size());
 
   SetCursorVisible(con, false);
   OpenWindow(ed, 3, 2, 23, 78, kDialogAttr, kDialogAttr);
@@ -50,37 +91,9 @@ int PickScreen(Editor& ed, int current) {
   PrintAt(con, t.keys, 22, t.keysCol, kDialogAttr);
   ShowMouse(con);
 
-  ListLayout layout;
-  layout.row = 6;
-  layout.col = 4;
-  layout.rowsPerColumn = 15;
-  layout.columns = 3;
-  layout.gap = 1;
-  layout.width = kEntryWidth;
-  layout.normalAttr = kDialogAttr;
-  layout.highlightAttr = 15;
-  int selected = 1, top = 1, key = 0;
-  do {
-    int row = 0, col = 0;
-    key = ListPicker(con, entries, selected, top, layout, row, col);
-    if (key == kKeyF1 || key == kClickRight) {
-      FlushMouseClicks(con);
-      ShowContextHelp(ed, kHelpScreenPicker);
-    } else if (key == kClickLeft) {
-      if (row == 22 && col >= 27 && col <= 33) {
-        key = kKeyEnter;
-      } else if (row == 22 && col >= 54 && col <= 57) {
-        key = kKeyEsc;
-      } else if (col >= 78 && count - top >= kShown) {
-        top += 15;
-        selected = top + 30;
-      } else if (col <= 2 && top > 1) {
-        top -= 15;
-        selected = top;
-      }
-    }
-    FlushMouseClicks(con);
-  } while (key != kKeyEnter && key != kKeyEsc && key != kListDoubleClick);
+  const ListLayout layout = ScreenGridLayout(6);
+  int selected = 1, top = 1;
+  int key = RunScreenGrid(ed, entries, selected, top, layout, GridClicks{}, kHelpScreenPicker);
   HideMouse(con);
   CloseWindow(ed);
   return key == kKeyEsc ? 0 : screenOf(selected);

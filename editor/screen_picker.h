@@ -3,6 +3,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "editor/list_picker.h"
 
 struct Editor;
 
@@ -11,3 +14,20 @@ struct Editor;
 int PickScreen(Editor& ed, int current);
 // The entry of screen s: its number, a blank and its title, padded to 24.
 std::string ScreenPickerEntry(const Editor& ed, int s);
+// The grid of the screen pickers: three columns of fifteen 24-character
+// entries from column 4, its top at the given row.
+ListLayout ScreenGridLayout(int row);
+
+// Where the clicks of a screen grid's dialog count: its prompt line's
+// "<ENTER>" and "<ESC>" words, and the frames that scroll the grid.
+struct GridClicks {
+  int promptRow = 22;
+  int enterFirst = 27, enterLast = 33;
+  int escFirst = 54, escLast = 57;
+  int rightFrom = 78;  // a click at this column or beyond scrolls on
+  int leftUpTo = 2;    // one at this column or before scrolls back
+};
+// Runs the list picker on a screen grid until Enter, Esc or a double click,
+// which it returns; F1 and the right button show the help screen.
+int RunScreenGrid(Editor& ed, const std::vector<std::string>& entries, int& selected, int& top,
+                  const ListLayout& layout, const GridClicks& clicks, int helpScreen);

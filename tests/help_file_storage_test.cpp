@@ -239,26 +239,33 @@ struct StoreFaults : StorageTest {
     expected = BuildHelpFile({Full("one"), Full("two, now longer"), Full("three")});
     ed.current = 2;
     ASSERT_TRUE(LoadScreen(ed, 2));
+    table = ed.screens;
     Paint("two, now longer");
+    // A store that goes through counts the file operations it makes.
+    ed.files.fault = [this](FileOp) {
+      ++operations;
+      return 0;
+    };
+    ASSERT_TRUE(StoreScreen(ed, 2));
+    ed.files.fault = nullptr;
+    ASSERT_GT(operations, 10);
   }
-};
-
-TEST_F(StoreFaults, AFailingOperationLeavesTheFileAsItWasAndTheScreenChanged) {
-  Prepare();
-  int operations = 0;
-  ed.files.fault = [&](FileOp) {
-    ++operations;
-    return 0;
-  };
-  const auto table = ed.screens;
-  ASSERT_TRUE(StoreScreen(ed, 2));
-  ASSERT_GT(operations, 10);
-  int failed = 0;
-  for (int k = 1; k <= operations; ++k) {
+  // Back to the state before the store.
+  void Reset() {
     WriteBytes(dir / "a.hlp", before);
     ed.screens = table;
     ed.screenCount = 3;
     Paint("two, now longer");
+  }
+  std::array<ScreenEntry, kMaxScreens + 1> table{};
+  int operations = 0;
+};
+
+TEST_F(StoreFaults, AFailingOperationLeavesTheFileAsItWasAndTheScreenChanged) {
+  Prepare();
+  int failed = 0;
+  for (int k = 1; k <= operations; ++k) {
+    Reset();
     int calls = 0;
     ed.files.fault = [&](FileOp) { return ++calls == k ? (k % 2 ? EIO : ENOSPC) : 0; };
     fe.Key(' ');  // for the message box
@@ -286,17 +293,8 @@ TEST_F(StoreFaults, AFailingOperationLeavesTheFileAsItWasAndTheScreenChanged) {
 
 TEST_F(StoreFaults, AStoreKilledAtAnyPointLeavesTheOldOrTheNewFile) {
   Prepare();
-  int operations = 0;
-  ed.files.fault = [&](FileOp) {
-    ++operations;
-    return 0;
-  };
-  const auto table = ed.screens;
-  ASSERT_TRUE(StoreScreen(ed, 2));
   for (int k = 1; k <= operations; ++k) {
-    WriteBytes(dir / "a.hlp", before);
-    ed.screens = table;
-    Paint("two, now longer");
+    Reset();
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
