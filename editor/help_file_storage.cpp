@@ -16,6 +16,7 @@ void ShowMessage(Editor& ed, const std::string& text) { MessageBox(ed, text); }
 void ShowFileError(Editor& ed) { MessageBox(ed, ErrorMessage(FileErrorNumber(ed.files))); }
 
 constexpr char kSignature[] = "VQM";
+constexpr char kScreenTooLarge[] = "Screen is larger than the display";
 
 int64_t HeaderBytes(int n) { return kHeaderBytes + int64_t{kScreenEntryBytes} * n; }
 
@@ -452,6 +453,17 @@ bool StoreScreen(Editor& ed, int s) {
   SetCursorVisible(ed.con, false);
   ScreenEntry& entry = ed.screens[static_cast<size_t>(s)];
   Rect r = ImageRect(ed, s);
+  if (r.top < 1 || r.left < 1 || r.bottom > ed.rows || r.right > ed.width) {
+    // Part of the image lies off the display (made on more rows): packing
+    // the display would blank that part in the file.
+    if (!ed.changed && !ed.helpFileName.empty()) {
+      SetFileErrorNumber(files, 0);
+      return true;
+    }
+    ShowMessage(ed, kScreenTooLarge);
+    SetFileErrorNumber(files, 82);
+    return false;
+  }
   std::vector<uint8_t> data = PackImage(ed.con, r.top, r.left, r.bottom, r.right);
   const int imageLength = static_cast<int>(data.size());
   OpenWindow(ed, 10, 30, 14, 50, kDialogAttr, kDialogAttr);

@@ -318,3 +318,22 @@ TEST_F(StoreFaults, AStoreKilledAtAnyPointLeavesTheOldOrTheNewFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StorageTest, AScreenTallerThanTheDisplayIsNeverCutDownByAStore) {
+  OpenFixture("a.hlp", {Full("one"), TextScreen(50, 80, {"tall"})});
+  Bytes before = ReadBytes(dir / "a.hlp");
+  ed.current = 2;
+  ASSERT_TRUE(LoadScreen(ed, 2));
+  ed.changed = false;
+  EXPECT_TRUE(StoreScreen(ed, 2));  // nothing changed: nothing written
+  ed.changed = true;
+  fe.Key(' ');
+  EXPECT_FALSE(StoreScreen(ed, 2));
+  EXPECT_TRUE(AnyFrameShows(fe.frames, 12, "Screen is larger than the display"));
+  EXPECT_EQ(ReadBytes(dir / "a.hlp"), before);
+  EXPECT_TRUE(ed.changed);
+}
+
+}  // namespace
