@@ -337,3 +337,40 @@ TEST_F(StorageTest, AScreenTallerThanTheDisplayIsNeverCutDownByAStore) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StorageTest, AnOldBackupThatCannotGoStopsTheSave) {
+  OpenFixture("a.hlp", {Full("one")});
+  WriteBytes(dir / "b.hlp", {'b'});
+  WriteBytes(dir / "b.bak", {'o', 'l', 'd'});
+  ed.files.fault = [](FileOp op) { return op == FileOp::kDelete ? EACCES : 0; };
+  fe.Key(' ');
+  EXPECT_FALSE(SaveHelpFileTo(ed, "b.hlp", {}));
+  ed.files.fault = nullptr;
+  EXPECT_TRUE(AnyFrameShows(fe.frames, 12, "Unable to create .BAK file"));
+  EXPECT_EQ(FileErrorNumber(ed.files), 75);
+  EXPECT_EQ(ReadBytes(dir / "b.hlp"), Bytes{'b'});
+  EXPECT_EQ(ed.helpFileName, "a.hlp");
+}
+
+TEST_F(StorageTest, AFailedFirstSaveLeavesNoHalfFileAndPutsTheOldOneBack) {
+  StartUnnamed();
+  Paint("new");
+  WriteBytes(dir / "n.hlp", {'p', 'r', 'e', 'v'});
+  int writes = 0;
+  ed.files.fault = [&](FileOp op) { return op == FileOp::kWrite && ++writes == 2 ? ENOSPC : 0; };
+  fe.Key(' ');
+  Rect r = ImageRect(ed, 1);
+  Bytes image = PackImage(con, r.top, r.left, r.bottom, r.right);
+  ed.screens[1].imageLength = static_cast<uint16_t>(image.size());
+  EXPECT_FALSE(SaveHelpFileTo(ed, "n.hlp", image));
+  ed.files.fault = nullptr;
+  EXPECT_TRUE(AnyFrameShows(fe.frames, 12, "Disk is full"));
+  EXPECT_EQ(ReadBytes(dir / "n.hlp"), (Bytes{'p', 'r', 'e', 'v'}));
+  EXPECT_EQ(Listing(), std::vector<std::string>{"n.hlp"});
+  EXPECT_EQ(ed.helpFileName, "");
+  EXPECT_TRUE(ed.changed);
+}
+
+}  // namespace
