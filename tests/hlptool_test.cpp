@@ -2,6 +2,8 @@
 
 #include <fstream>
 #include <functional>
+#include <cstdlib>
+#include <sys/wait.h>
 #include <sstream>
 
 #include "tools/help_check.h"
@@ -462,4 +464,61 @@ TEST(HelpFiles, DemoFileIsSoundWithPartialScreensAndLinks) {
   }
   EXPECT_GE(partial, 1);
   EXPECT_EQ(linked, static_cast<int>(doc.screens.size()));
+}
+
+namespace {
+
+struct CommandResult {
+  int status = -1;
+  std::string out;
+};
+
+// Runs the hlptool binary of this build with its output caught in a file.
+CommandResult RunHlptool(const std::string& args) {
+  std::string outPath = TempPath("cli.out");
+  std::string command = std::string(TEST_BINARY_DIR) + "/tools/hlptool " + args + " >" +
+                        outPath + " 2>&1";
+  int raw = std::system(command.c_str());
+  CommandResult r;
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.out = ReadText(outPath);
+  return r;
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+}  // namespace
+
+TEST(HlptoolCommand, ExitStatusAndMessages) {
+  std::string src = TempPath("cli.hsrc"), hlp = TempPath("cli.hlp");
+  WriteText(src, kSmallSource);
+  CommandResult built = RunHlptool("build " + src + " -o " + hlp);
+  EXPECT_EQ(built.status, 0) << built.out;
+  EXPECT_EQ(RunHlptool("check " + hlp).status, 0);
+
+  CommandResult dumped = RunHlptool("dump " + hlp);
+  EXPECT_EQ(dumped.status, 0);
+  EXPECT_NE(dumped.out.find("{ab|2}"), std::string::npos) << dumped.out;
+
+  CommandResult shown = RunHlptool("show " + hlp + " 2");
+  EXPECT_EQ(shown.status, 0);
+  EXPECT_NE(shown.out.find("\x1b[0;30;47mxx\x1b[0;97;41mxx"), std::string::npos) << shown.out;
+  EXPECT_NE(RunHlptool("show " + hlp + " 3").status, 0);
+
+  // One damaged byte: the screen's first code is no longer 255.
+  Bytes bytes = Compile(kSmallSource);
+  bytes[66] = 'x';
+  std::string bad = TempPath("cli_bad.hlp");
+  WriteText(bad, std::string(bytes.begin(), bytes.end()));
+  CommandResult checked = RunHlptool("check " + bad);
+  EXPECT_EQ(checked.status, 1);
+  EXPECT_NE(checked.out.find("screen 1, offset 66:"), std::string::npos) << checked.out;
+
+  WriteText(src, "screen 1\ntext\n{ab|7}\nend\n");
+  CommandResult failed = RunHlptool("build " + src + " -o " + hlp);
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_NE(failed.out.find("cli.hsrc:3: target 7"), std::string::npos) << failed.out;
+  EXPECT_EQ(RunHlptool("frobnicate").status, 2);
 }
