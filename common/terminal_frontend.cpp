@@ -1,5 +1,136 @@
 #include "common/terminal_frontend.h"
 
-// Placeholder until the ncursesw front end lands.
-Frontend* StartTerminal() { return nullptr; }
-void StopTerminal(Frontend*) {}
+#include <fcntl.h>
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstring>
+#include <ctime>
+
+#include "common/terminal_state.h"
+
+// ncurses last: term.h defines macros named like ordinary words.
+#include <ncurses.h>
+#include <term.h>
+
+namespace {
+
+std::string Capability(const char* name) {
+  const char* s = tigetstr(name);
+  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return "";
+  return s;
+}
+
+// Glyphs are sent as UTF-8; a locale without it would turn them into '?'.
+void UseUtf8Locale() {
+  std::setlocale(LC_ALL, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+bool TerminalHasMouse(const std::string& kmous) {
+  if (!kmous.empty()) return true;
+  const char* term = std::getenv("TERM");
+  if (term == nullptr) return false;
+  for (const char* family : {"xterm", "tmux", "screen", "rxvt", "vte", "alacritty", "kitty", "foot"})
+    if (std::strncmp(term, family, std::strlen(family)) == 0) return true;
+  return false;
+}
+
+// Button-event and any-event tracking with SGR coordinates.
+constexpr const char kMouseOn[] = "\x1b[?1002h\x1b[?1003h\x1b[?1006h";
+constexpr const char kMouseOff[] = "\x1b[?1006l\x1b[?1003l\x1b[?1002l";
+
+void WriteAll(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) return;
+    done += static_cast<size_t>(n);
+  }
+}
+
+}  // namespace
+
+int64_t MonotonicMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+Frontend* StartTerminal(int inFd, int outFd) {
+  if (!isatty(inFd) || !isatty(outFd)) return nullptr;
+  UseUtf8Locale();
+  if (!SaveTerminalModes(inFd)) return nullptr;
+  auto* t = new TerminalFrontend;
+  t->inFd = inFd;
+  t->outFd = outFd;
+  // Own copies of the descriptors: closing the streams must not close stdin/stdout.
+  t->in = fdopen(fcntl(inFd, F_DUPFD_CLOEXEC, 3), "r");
+  t->out = fdopen(fcntl(outFd, F_DUPFD_CLOEXEC, 3), "w");
+  if (t->in) t->term = newterm(nullptr, t->out, t->in);
+  if (t->term == nullptr) {
+    if (t->in) fclose(t->in);
+    if (t->out) fclose(t->out);
+    DisarmRestore();
+    delete t;
+    return nullptr;
+  }
+  set_term(t->term);
+  t->startMs = MonotonicMs();
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  nodelay(stdscr, TRUE);
+  scrollok(stdscr, FALSE);
+  leaveok(stdscr, FALSE);
+  set_escdelay(25);
+  SetUpColours(*t);
+  BuildKeyMap(*t);
+  t->wakeFd = ResizeWakeFd();
+
+  std::string kmous = Capability("kmous");
+  t->mouse = TerminalHasMouse(kmous);
+  t->cursorShapeFormat = Capability("Ss");
+  std::string restore;
+  if (t->mouse) restore += kMouseOff;
+  if (!t->cursorShapeFormat.empty()) {
+    std::string reset = Capability("Se");
+    restore += reset.empty() ? "\x1b[0 q" : reset;
+  }
+  restore += Capability("sgr0") + Capability("cnorm") + Capability("rmkx") + Capability("rmcup");
+  t->restoreBytes = restore;
+  ArmRestore(outFd, restore);
+  // ncurses sends its start-up strings on the first refresh; the mouse
+  // modes go out after them.
+  wnoutrefresh(stdscr);
+  doupdate();
+  if (t->mouse) WriteAll(outFd, kMouseOn);
+  return t;
+}
+
+void StopTerminal(Frontend* frontend) {
+  auto* t = static_cast<TerminalFrontend*>(frontend);
+  if (t == nullptr) return;
+  set_term(t->term);
+  std::string before;
+  if (t->mouse) before += kMouseOff;
+  if (!t->cursorShapeFormat.empty()) {
+    std::string reset = Capability("Se");
+    before += reset.empty() ? "\x1b[0 q" : reset;
+  }
+  WriteAll(t->outFd, before);
+  curs_set(1);
+  endwin();
+  delscreen(t->term);
+  fclose(t->in);
+  fclose(t->out);
+  DisarmRestore();
+  delete t;
+}
+
+int TerminalFrontend::TerminalRows() { return LINES; }
+int TerminalFrontend::TerminalCols() { return COLS; }

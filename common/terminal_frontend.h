@@ -5,5 +5,8 @@
 
 #include "common/frontend.h"
 
-Frontend* StartTerminal();
+// Takes over the terminal on the given descriptors (standard input and
+// output unless told otherwise). Null when the terminal cannot be used
+// (unknown TERM, not a terminal).
+Frontend* StartTerminal(int inFd = 0, int outFd = 1);
 void StopTerminal(Frontend* frontend);

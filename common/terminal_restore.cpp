@@ -1,0 +1,133 @@
+// Putting the terminal back on every way out. Signal handlers can only reach
+// static data, so what they need lives in one record here, filled before the
+// handlers are installed; they use async-signal-safe calls only.
+#include <fcntl.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "common/terminal_state.h"
+
+namespace {
+
+constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+constexpr int kSignalCount = sizeof kFatalSignals / sizeof kFatalSignals[0];
+
+struct RestoreRecord {
+  termios modes;
+  int inFd = -1;
+  int outFd = -1;
+  char bytes[512];
+  size_t length = 0;
+  volatile sig_atomic_t armed = 0;
+  bool handlersInstalled = false;
+  bool atexitDone = false;
+  struct sigaction previous[kSignalCount];
+  struct sigaction previousWinch;
+  int wakePipe[2] = {-1, -1};
+  volatile sig_atomic_t resized = 0;
+};
+
+RestoreRecord record;  // the one piece of static state: signal handlers need it
+
+void RestoreNow() {
+  if (!record.armed) return;
+  record.armed = 0;
+  size_t done = 0;
+  while (done < record.length) {
+    ssize_t n = write(record.outFd, record.bytes + done, record.length - done);
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  tcsetattr(record.inFd, TCSANOW, &record.modes);
+}
+
+void OnFatalSignal(int sig) {
+  RestoreNow();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void OnResize(int) {
+  int saved = errno;
+  record.resized = 1;
+  if (record.wakePipe[1] >= 0) {
+    char c = 'r';
+    [[maybe_unused]] ssize_t n = write(record.wakePipe[1], &c, 1);
+  }
+  errno = saved;
+}
+
+void AtExit() { RestoreNow(); }
+
+void InstallHandlers() {
+  if (record.handlersInstalled) return;
+  struct sigaction sa {};
+  sa.sa_handler = OnFatalSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESETHAND | SA_NODEFER;
+  for (int i = 0; i < kSignalCount; ++i) sigaction(kFatalSignals[i], &sa, &record.previous[i]);
+  if (record.wakePipe[0] < 0 && pipe(record.wakePipe) == 0) {
+    for (int fd : record.wakePipe) {
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+      fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+  }
+  struct sigaction winch {};
+  winch.sa_handler = OnResize;
+  sigemptyset(&winch.sa_mask);
+  winch.sa_flags = SA_RESTART;
+  sigaction(SIGWINCH, &winch, &record.previousWinch);
+  record.handlersInstalled = true;
+  if (!record.atexitDone) {
+    std::atexit(AtExit);
+    record.atexitDone = true;
+  }
+}
+
+void RemoveHandlers() {
+  if (!record.handlersInstalled) return;
+  for (int i = 0; i < kSignalCount; ++i) sigaction(kFatalSignals[i], &record.previous[i], nullptr);
+  sigaction(SIGWINCH, &record.previousWinch, nullptr);
+  record.handlersInstalled = false;
+}
+
+}  // namespace
+
+bool SaveTerminalModes(int inFd) {
+  record.inFd = inFd;
+  if (tcgetattr(inFd, &record.modes) != 0) return false;
+  // The resize handler must be in place before ncurses starts, so that
+  // ncurses leaves SIGWINCH to us.
+  InstallHandlers();
+  return true;
+}
+
+void ArmRestore(int outFd, const std::string& bytes) {
+  record.outFd = outFd;
+  record.length = std::min(bytes.size(), sizeof record.bytes);
+  std::memcpy(record.bytes, bytes.data(), record.length);
+  record.armed = 1;
+}
+
+void DisarmRestore() {
+  record.armed = 0;
+  RemoveHandlers();
+}
+
+int ResizeWakeFd() { return record.wakePipe[0]; }
+
+bool TakeResized() {
+  if (!record.resized) return false;
+  record.resized = 0;
+  char buf[64];
+  if (record.wakePipe[0] >= 0)
+    while (read(record.wakePipe[0], buf, sizeof buf) > 0) {
+    }
+  return true;
+}

@@ -1,0 +1,80 @@
+// The terminal front end's own record, shared by its output, input and
+// restore files. ncurses stays out of this header.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "common/console.h"
+#include "common/frontend.h"
+#include "common/key_sequences.h"
+
+struct screen;  // ncurses SCREEN
+
+// An ncurses key code and what it stands for.
+struct CursesKey {
+  int curses;
+  int code;
+  int shift;
+};
+
+enum class ColourMode { kMono, kEight, kSixteen };
+
+struct TerminalFrontend : Frontend {
+  screen* term = nullptr;
+  FILE* in = nullptr;
+  FILE* out = nullptr;
+  int inFd = 0, outFd = 1;
+  int64_t startMs = 0;
+
+  ColourMode colourMode = ColourMode::kMono;
+  int colours = 0;
+  bool mouse = false;
+  bool mouseSeen = false;  // a mouse report has come in
+  std::string cursorShapeFormat;  // DECSCUSR (terminfo Ss), empty when the terminal has none
+  std::string restoreBytes;       // what puts the terminal's modes back
+
+  // What the terminal shows: one word per cell, as the display block; the
+  // pointer is drawn into it. Invalid after a resize or a notice.
+  std::vector<uint16_t> shadow;
+  int shadowRows = 0, shadowCols = 0;
+  bool shadowValid = false;
+  bool tooSmall = false;
+  int shownShape = -1;  // DECSCUSR value last sent
+  int shownVisible = -1;
+
+  // Input.
+  KeyDecoder decoder;
+  int64_t lastByteMs = 0;
+  std::vector<CursesKey> keyMap;
+  int wakeFd = -1;  // read end of the pipe the resize signal writes to
+
+  void Present(Console& con) override;
+  void Wait(Console& con, WaitMode mode, uint32_t untilTick) override;
+  uint32_t Ticks() override;
+  void Bell(bool low) override;
+  int TerminalRows() override;
+  int TerminalCols() override;
+  int Colours() override { return colours; }
+  bool MousePresent() override { return mouse; }
+};
+
+int64_t MonotonicMs();
+
+// terminal_output.cpp
+void SetUpColours(TerminalFrontend& t);
+
+// terminal_input.cpp
+void BuildKeyMap(TerminalFrontend& t);
+
+// terminal_restore.cpp: the state signal handlers need, kept as plain data.
+// Arms restoring: on SIGINT, SIGTERM, SIGHUP, a crash or exit the bytes are
+// written to outFd and inFd's terminal modes put back as they are now.
+bool SaveTerminalModes(int inFd);
+void ArmRestore(int outFd, const std::string& bytes);
+void DisarmRestore();
+// The pipe a window-size change writes to; -1 when it could not be made.
+int ResizeWakeFd();
+bool TakeResized();
