@@ -151,7 +151,7 @@ TEST(HlptoolSource, EscapesGlyphsAndColours) {
   std::vector<SourceError> errors;
   ASSERT_TRUE(ParseHelpSource(
       "screen 1\nsize 1x8\nattr 0x1F\ncolour ░ lightred on black blink\ntext\n"
-      "\\{\\}\\\\\\x00░►en\ncolours\n     ░\nend\n",
+      "\\{\\}\\\\\\x00░►en\ncolours\n           ░\nend\n",
       doc, errors));
   const DocScreen& sc = doc.screens[0];
   const uint8_t chars[] = {'{', '}', '\\', 0, 176, 16, 'e', 'n'};
@@ -161,6 +161,29 @@ TEST(HlptoolSource, EscapesGlyphsAndColours) {
     EXPECT_EQ(CellAttr(sc.cells[i]), i == 5 ? 0x8C : 0x1F) << i;
   }
   EXPECT_TRUE(sc.links.empty());  // a ► glyph alone is a plain cell
+}
+
+// A colour line lines up with its text line as written: the symbols under a
+// link's "|target" and under an escape's extra characters colour nothing.
+TEST(HlptoolSource, ColourLinesFollowTheTextAsWritten) {
+  HelpDocument doc;
+  std::vector<SourceError> errors;
+  ASSERT_TRUE(ParseHelpSource("screen 1\nsize 2x12\ncolour l yellow\ncolour x red\ntext\n"
+                              "a{Index|2}b\\x41c\n\ncolours\n"
+                              " llllllxxl lxxx\n  l\nend\nscreen 2\n",
+                              doc, errors))
+      << errors[0].message;
+  const DocScreen& sc = doc.screens[0];
+  const char* row1 = "a\x11" "Index\x10" "bAc ";
+  const int attrs[] = {7, 14, 14, 14, 14, 14, 14, 14, 7, 14, 7, 7};
+  for (int i = 0; i < 12; ++i) {
+    EXPECT_EQ(CellChar(sc.cells[static_cast<size_t>(i)]), static_cast<uint8_t>(row1[i])) << i;
+    EXPECT_EQ(CellAttr(sc.cells[static_cast<size_t>(i)]), attrs[i]) << i;
+  }
+  EXPECT_EQ(CellAttr(sc.cells[12 + 2]), 14);  // a row without text: one column per cell
+  std::string again = WriteHelpSource(doc);
+  EXPECT_NE(again.find("a{Index|2}bAc\n"), std::string::npos) << again;
+  EXPECT_NE(again.find("colours\n aaaaaaaaa a\n  a\nend"), std::string::npos) << again;
 }
 
 TEST(HlptoolSource, AttributeForms) {

@@ -29,6 +29,9 @@ struct ScreenSource {
   std::map<char32_t, uint8_t> legend;
   std::vector<NumberedLine> text, colours;
   std::vector<PendingLink> explicitLinks;  // checked once the size is known
+  // For each row, the source column (in characters) each cell was written
+  // at, so that a colour line lines up with its text line as written.
+  std::vector<std::vector<int>> cellColumns;
 };
 
 struct Parser {
@@ -120,13 +123,31 @@ int ReadChar(const std::string& s, size_t& pos, std::string& message) {
   return code;
 }
 
+// The character column of every byte offset of a UTF-8 line.
+std::vector<int> CharColumns(const std::string& s) {
+  std::vector<int> columns(s.size() + 1);
+  int column = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    columns[i] = column;
+    if ((static_cast<uint8_t>(s[i]) & 0xC0) != 0x80) ++column;
+  }
+  columns[s.size()] = column;
+  // Continuation bytes belong to the character they continue.
+  for (size_t i = 1; i < s.size(); ++i)
+    if ((static_cast<uint8_t>(s[i]) & 0xC0) == 0x80) columns[i] = columns[i - 1];
+  return columns;
+}
+
 void Parser::TextLine(ScreenSource& src, const NumberedLine& nl, int row) {
   DocScreen& sc = src.screen;
   const std::string& s = nl.text;
+  std::vector<int> charColumn = CharColumns(s);
+  std::vector<int>& cellColumn = src.cellColumns[static_cast<size_t>(row - 1)];
   int col = 0;  // cells written so far on this row
   int linkStart = 0;  // image column of the open link's first text cell
   size_t pos = 0;
   auto put = [&](int code) {
+    cellColumn.push_back(charColumn[pos]);
     ++col;
     if (col <= sc.width)
       sc.cells[static_cast<size_t>(row - 1) * sc.width + (col - 1)] =
@@ -152,6 +173,7 @@ void Parser::TextLine(ScreenSource& src, const NumberedLine& nl, int row) {
       pl.target = target;
       pl.line = nl.line;
       links.push_back(pl);
+      pos = close;
       put(kLinkCloseMarker);
       linkStart = 0;
       pos = close + 1;
@@ -160,12 +182,17 @@ void Parser::TextLine(ScreenSource& src, const NumberedLine& nl, int row) {
     if (s[pos] == '}' && linkStart) return Error(nl.line, "link without a target: write {text|target}");
     if (s[pos] == '}') return Error(nl.line, "} outside a link; write \\} for the character");
     std::string message;
+    size_t start = pos;
     int code = ReadChar(s, pos, message);
     if (code < 0) return Error(nl.line, message);
     if (code == kCodeRun || code == kCodeAttribute)
       return Error(nl.line, "characters 254 and 255 cannot be in an image");
+    std::swap(start, pos);
     put(code);
+    pos = start;
   }
+  // Blank cells after the text continue at the columns after it.
+  for (int c = col, next = charColumn[s.size()]; c < sc.width; ++c) cellColumn.push_back(next++);
   if (linkStart) return Error(nl.line, "link without its closing }");
   if (col > sc.width)
     Error(nl.line, "line is " + std::to_string(col) + " cells wide, the screen " +
@@ -174,26 +201,27 @@ void Parser::TextLine(ScreenSource& src, const NumberedLine& nl, int row) {
 
 void Parser::ColourLine(ScreenSource& src, const NumberedLine& nl, int row) {
   DocScreen& sc = src.screen;
-  int col = 0;
+  std::vector<char32_t> symbols;
   for (size_t pos = 0; pos < nl.text.size();) {
     char32_t c = 0;
     size_t n = DecodeUtf8(nl.text, pos, c);
     if (n == 0) return Error(nl.line, "not UTF-8");
     pos += n;
-    ++col;
-    uint8_t attr = src.attr;
-    if (c != U' ') {
-      auto it = src.legend.find(c);
-      if (it == src.legend.end()) {
-        std::string g;
-        AppendUtf8(g, c);
-        return Error(nl.line, "colour \"" + g + "\" is not in the legend");
-      }
-      attr = it->second;
+    if (c != U' ' && !src.legend.count(c)) {
+      std::string g;
+      AppendUtf8(g, c);
+      return Error(nl.line, "colour \"" + g + "\" is not in the legend");
     }
-    if (col > sc.width) return Error(nl.line, "colour line is wider than the screen");
-    uint16_t& cell = sc.cells[static_cast<size_t>(row - 1) * sc.width + (col - 1)];
-    cell = MakeCell(CellChar(cell), attr);
+    symbols.push_back(c);
+  }
+  const std::vector<int>& cellColumn = src.cellColumns[static_cast<size_t>(row - 1)];
+  if (!symbols.empty() && static_cast<int>(symbols.size()) > cellColumn.back() + 1)
+    return Error(nl.line, "colour line is wider than the screen");
+  for (int cell = 0; cell < sc.width; ++cell) {
+    size_t column = static_cast<size_t>(cellColumn[static_cast<size_t>(cell)]);
+    if (column >= symbols.size() || symbols[column] == U' ') continue;
+    uint16_t& v = sc.cells[static_cast<size_t>(row - 1) * sc.width + cell];
+    v = MakeCell(CellChar(v), src.legend[symbols[column]]);
   }
 }
 
@@ -263,11 +291,20 @@ void Parser::FinishScreen(ScreenSource& src) {
     Error(src.text[static_cast<size_t>(sc.height)].line, "more text lines than the screen has rows");
   if (static_cast<int>(src.colours.size()) > sc.height)
     Error(src.colours[static_cast<size_t>(sc.height)].line, "more colour lines than the screen has rows");
-  // Colours first, so that the text keeps them.
+  // Rows without a text line are blanks at columns 0, 1, 2...
+  src.cellColumns.assign(static_cast<size_t>(sc.height), {});
+  for (int r = 0; r < sc.height; ++r) {
+    if (r < static_cast<int>(src.text.size())) {
+      TextLine(src, src.text[static_cast<size_t>(r)], r + 1);
+      // A line in error keeps whatever columns it reached, padded.
+      std::vector<int>& cc = src.cellColumns[static_cast<size_t>(r)];
+      cc.resize(static_cast<size_t>(sc.width), cc.empty() ? 0 : cc.back());
+    } else {
+      for (int c = 0; c < sc.width; ++c) src.cellColumns[static_cast<size_t>(r)].push_back(c);
+    }
+  }
   for (size_t i = 0; i < src.colours.size() && static_cast<int>(i) < sc.height; ++i)
     ColourLine(src, src.colours[i], static_cast<int>(i) + 1);
-  for (size_t i = 0; i < src.text.size() && static_cast<int>(i) < sc.height; ++i)
-    TextLine(src, src.text[i], static_cast<int>(i) + 1);
   for (const PendingLink& pl : src.explicitLinks) {
     const LinkEntry& l = pl.link;
     if (l.row < 1 || l.row > sc.height || l.startCol < 2 || l.endCol > sc.width - 1 ||

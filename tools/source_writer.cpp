@@ -56,28 +56,49 @@ bool LinksInline(const DocScreen& sc) {
   return true;
 }
 
-std::string TextRow(const DocScreen& sc, int row, bool inlineLinks) {
-  std::string out;
+// A row as source text, with the source column (in characters) of each cell.
+struct SourceRow {
+  std::string text;
+  std::vector<int> columns;
+};
+
+int CharCount(const std::string& s) {
+  int n = 0;
+  for (char c : s) n += (static_cast<uint8_t>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+SourceRow TextRow(const DocScreen& sc, int row, bool inlineLinks) {
+  SourceRow out;
   int last = sc.width;
   while (last > 0 && CellChar(CellOf(sc, row, last)) == ' ') --last;
+  auto put = [&](const std::string& piece) {
+    out.columns.push_back(CharCount(out.text));
+    out.text += piece;
+  };
   for (int col = 1; col <= last;) {
     const LinkEntry* link = nullptr;
     if (inlineLinks)
       for (const LinkEntry& l : sc.links)
         if (l.row == row && l.startCol - 1 == col) link = &l;
     if (link) {
-      out += '{';
+      put("{");
       for (int c = link->startCol; c <= link->endCol; ++c)
-        out += CharText(CellChar(CellOf(sc, row, c)), true, false);
-      out += '|' + std::to_string(link->target) + '}';
+        put(CharText(CellChar(CellOf(sc, row, c)), true, false));
+      out.text += '|' + std::to_string(link->target);
+      put("}");
       col = link->endCol + 2;
       continue;
     }
-    out += CharText(CellChar(CellOf(sc, row, col)), false, false);
+    put(CharText(CellChar(CellOf(sc, row, col)), false, false));
     ++col;
   }
   // A row that reads as a section word is written with its first letter escaped.
-  if (out == "end" || out == "colours" || out == "colors") out = Hex(out[0]) + out.substr(1);
+  if (out.text == "end" || out.text == "colours" || out.text == "colors") {
+    out.text = Hex(out.text[0]) + out.text.substr(1);
+    for (size_t i = 1; i < out.columns.size(); ++i) out.columns[i] += 3;
+  }
+  for (int c = last + 1, next = CharCount(out.text); c <= sc.width; ++c) out.columns.push_back(next++);
   return out;
 }
 
@@ -133,24 +154,33 @@ std::string WriteHelpSource(const HelpDocument& doc) {
         out += "link " + std::to_string(l.row) + ' ' + std::to_string(l.startCol) + ' ' +
                std::to_string(l.endCol) + ' ' + std::to_string(l.target) + '\n';
 
-    std::vector<std::string> rows;
+    std::vector<SourceRow> rows;
     for (int r = 1; r <= sc.height; ++r) rows.push_back(TextRow(sc, r, inlineLinks));
-    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    // The colour line follows its text line column for column; the columns
+    // of a link's target and of escapes repeat the symbol before them.
     std::vector<std::string> planes;
     for (int r = 1; r <= sc.height; ++r) {
-      std::string p;
+      const SourceRow& row = rows[static_cast<size_t>(r - 1)];
       int last = sc.width;
       while (last > 0 && CellAttr(CellOf(sc, r, last)) == base) --last;
+      std::string p;
       for (int c = 1; c <= last; ++c) {
         uint8_t a = CellAttr(CellOf(sc, r, c));
-        p += a == base ? std::string(" ") : legend[a];
+        std::string sym = a == base ? std::string(" ") : legend[a];
+        int span = (c < sc.width ? row.columns[static_cast<size_t>(c)] : row.columns.back() + 1) -
+                   row.columns[static_cast<size_t>(c - 1)];
+        for (int k = 0; k < span; ++k) p += sym;
       }
+      while (!p.empty() && p.back() == ' ') p.pop_back();
       planes.push_back(p);
     }
     while (!planes.empty() && planes.back().empty()) planes.pop_back();
-    if (rows.empty() && planes.empty()) continue;
+    std::vector<std::string> texts;
+    for (const SourceRow& row : rows) texts.push_back(row.text);
+    while (!texts.empty() && texts.back().empty()) texts.pop_back();
+    if (texts.empty() && planes.empty()) continue;
     out += "text\n";
-    for (const std::string& r : rows) out += r + '\n';
+    for (const std::string& t : texts) out += t + '\n';
     if (!planes.empty()) {
       out += "colours\n";
       for (const std::string& p : planes) out += p + '\n';
