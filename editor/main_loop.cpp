@@ -39,6 +39,17 @@ int NextLoopKey(Editor& ed) {
   for (;;) {
     int code = PollKey(con);
     MouseInfo mouse = MouseState(con);
+    if (mouse.buttons == 0) {
+      // Press and release can arrive together while the loop sleeps: the
+      // press counts keep such a click from being lost.
+      for (int b = 0; b < 3; ++b) {
+        ButtonInfo press = MousePressInfo(con, b);
+        if (press.count == 0) continue;
+        mouse.buttons |= 1 << b;
+        mouse.row = press.row;
+        mouse.col = press.col;
+      }
+    }
     if (mouse.buttons == kButtonLeft) {
       ed.cursorRow = mouse.row;
       ed.cursorCol = mouse.col;

@@ -219,6 +219,20 @@ TEST_F(LoopKeyTest, ButtonsBecomeKeys) {
   EXPECT_EQ(ed.cursorCol, 9);
 }
 
+TEST_F(LoopKeyTest, AClickWhosePressAndReleaseCameTogetherIsNotLost) {
+  struct Case {
+    int buttons, code;
+  } cases[] = {{kButtonLeft, 1}, {kButtonRight, kKeyF1}, {kButtonMiddle, kKeyEsc}};
+  for (const Case& c : cases) {
+    FeedMouse(con, 6, 12, c.buttons);
+    FeedMouse(con, 9, 14, 0);
+    EXPECT_EQ(NextLoopKey(ed), c.code) << c.buttons;
+  }
+  EXPECT_EQ(ed.cursorRow, 6);  // where the press was
+  EXPECT_EQ(ed.cursorCol, 12);
+  EXPECT_TRUE(fe.ScriptDone());
+}
+
 TEST_F(LoopKeyTest, AltHeldAloneForMoreThanTwoTicksIsEsc) {
   fe.Alt(true);
   fe.Ticks(3);
