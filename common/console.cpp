@@ -280,7 +280,7 @@ KeyOrClick WaitKeyOrClick(Console& con) {
   ClearKeys(con);
   if (con.mousePresent) {
     PumpInput(con);
-    while (con.buttons != 0) Idle(con);
+    while (con.buttons != 0) WaitForInput(con);  // the release wakes it
     for (int b = 0; b < 3; ++b) MousePressInfo(con, b);
   }
   for (;;) {
@@ -388,7 +388,7 @@ void SetMousePosition(Console& con, int row, int col) {
 void FlushMouseClicks(Console& con) {
   if (!con.mousePresent) return;
   PumpInput(con);
-  while (con.buttons != 0) Idle(con);
+  while (con.buttons != 0) WaitForInput(con);  // the release wakes it
   for (int b = 0; b < 3; ++b) {
     con.presses[b] = ButtonInfo{};
     con.releases[b] = ButtonInfo{};
