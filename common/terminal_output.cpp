@@ -17,10 +17,11 @@ namespace {
 // PC colour numbers have blue in bit 0 and red in bit 2; ANSI the other way.
 int AnsiColour(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2) | (pc & 8); }
 
+// Pair 0 is ncurses' own white on black, the colours it goes back to after
+// every update: giving it to light grey on black, the usual attribute 7,
+// spares a colour change around most text.
 int PairIndex(ColourMode mode, int fg, int bg) {
-  if (mode == ColourMode::kSixteen) return 1 + bg * 16 + fg;
-  // 64 pairs (0 to 63) hold the 64 combinations only if pair 0, the
-  // terminal's own colours, is light grey on black.
+  if (mode == ColourMode::kSixteen) return bg * 16 + (fg ^ 7);
   return bg * 8 + ((fg & 7) ^ 7);
 }
 
@@ -89,13 +90,12 @@ void SetUpColours(TerminalFrontend& t) {
   t.colours = 0;
   if (!has_colors() || start_color() == ERR || COLORS < 8) return;
   t.colours = COLORS;
-  if (COLORS >= 16 && COLOR_PAIRS > 128)
+  if (COLORS >= 16 && COLOR_PAIRS >= 128)
     t.colourMode = ColourMode::kSixteen;
   else if (COLOR_PAIRS >= 64)
     t.colourMode = ColourMode::kEight;
   else
     return;
-  if (t.colourMode == ColourMode::kEight) assume_default_colors(COLOR_WHITE, COLOR_BLACK);
   int fgCount = t.colourMode == ColourMode::kSixteen ? 16 : 8;
   for (int bg = 0; bg < 8; ++bg)
     for (int fg = 0; fg < fgCount; ++fg)
