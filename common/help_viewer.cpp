@@ -54,7 +54,6 @@ struct View {
   std::array<uint8_t, 256> xlat{};
   int wantTop = 0, wantLeft = 0;
   int top = 1, left = 1, bottom = 1, right = 1;
-  int current = -1;  // index of the current link, -1 for none
   int curRow = 1, curCol = 1;
   bool leftArmed = false;  // a left press waits for its release
   int shownScreen = 0;     // the screen on display, 0 before the first
@@ -89,7 +88,6 @@ void PlaceCursor(View& v) {
 }
 
 void GoToLink(View& v, int index) {
-  v.current = index;
   const LinkEntry& l = v.screen.links[static_cast<size_t>(index)];
   v.curRow = LinkRow(v, l);
   v.curCol = LinkFirst(v, l);
@@ -132,7 +130,6 @@ bool ShowScreen(View& v, int s) {
   ShowMouse(v.con);
 
   v.shownScreen = s;
-  v.current = -1;
   v.curRow = v.top;
   v.curCol = v.left;
   if (v.screen.links.empty())
