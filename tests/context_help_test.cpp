@@ -47,7 +47,7 @@ TEST_F(ContextHelp, ShowsTheNumberedScreenCentredOrAtTheGivenTop) {
 }
 
 TEST_F(ContextHelp, AMissingOwnHelpFileGivesAMessageAndPutsTheDisplayBack) {
-  ed.ownHelpFile = testing::TempDir() + "no-such-help.hlp";
+  ed.ownHelpFile = FixturePath("no-such-help.hlp");
   fe.Key(kKeyEsc);  // closes the message
   ShowContextHelp(ed, kHelpFileSelection);
   EXPECT_TRUE(AnyFrameShows(fe.frames, 12, "Help file not found"));
@@ -62,7 +62,7 @@ TEST_F(ContextHelp, TheTitleIsScreen49LeftOnTheDisplay) {
   EXPECT_EQ(fe.waits, 0);
 
   // No file, or one without screen 49: nothing drawn, nothing asked.
-  for (const std::string& file : {testing::TempDir() + "no-such-help.hlp", OwnHelpFile(10)}) {
+  for (const std::string& file : {FixturePath("no-such-help.hlp"), OwnHelpFile(10)}) {
     con.cells = before;
     ed.ownHelpFile = file;
     EXPECT_FALSE(ShowHelpTitle(ed));

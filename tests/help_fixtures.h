@@ -3,9 +3,11 @@
 // damaged file.
 #pragma once
 
-#include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -78,9 +80,28 @@ inline size_t ScreenRecordOffset(int screen) {
   return kHeaderBytes + static_cast<size_t>(kScreenEntryBytes) * static_cast<size_t>(screen - 1);
 }
 
-// Writes the bytes to a file in the test's temporary directory; returns its path.
+// A path in the temporary directory for this process alone, so that tests
+// run side by side never share a file.
+inline std::string FixturePath(const std::string& name) {
+  return (std::filesystem::temp_directory_path() /
+          ("scribox-" + std::to_string(getpid()) + "-" + name))
+      .string();
+}
+
+// Writes the bytes to FixturePath(name); returns the path. The files go
+// when the process ends.
 inline std::string WriteFixture(const std::string& name, const std::vector<uint8_t>& bytes) {
-  std::string path = testing::TempDir() + name;
+  struct Written {
+    std::vector<std::string> paths;
+    ~Written() {
+      std::error_code ignored;
+      for (const std::string& p : paths) std::filesystem::remove(p, ignored);
+    }
+  };
+  static Written written;
+  std::string path = FixturePath(name);
+  if (std::find(written.paths.begin(), written.paths.end(), path) == written.paths.end())
+    written.paths.push_back(path);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   return path;

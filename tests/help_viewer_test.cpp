@@ -337,7 +337,7 @@ TEST(HelpViewer, FailuresAreReportedByHostAndLeaveTheDisplayRestored) {
     int residentBuzzes;
   };
   const Case cases[] = {
-      {"missing file", testing::TempDir() + "absent.hlp", 1, {}, 0, "Help file not found", 53, 1},
+      {"missing file", FixturePath("absent.hlp"), 1, {}, 0, "Help file not found", 53, 1},
       {"open refused", good, 1, {}, EACCES, "Access denied", 75, 1},
       {"screen above N", good, 3, {}, 0, "", 0, 1},
       {"screen 0", good, 0, {}, 0, "", 0, 1},
