@@ -25,16 +25,20 @@ FixtureScreen BusyScreen() {
   return s;
 }
 
-void BM_ShowLargestScreen(benchmark::State& state) {
-  std::string path = WriteFixture("bench-busy.hlp", BuildHelpFile({BusyScreen()}));
-  HeadlessFrontend fe(50, 80);
+// Screen 1 of the file, display-only, once per iteration.
+void ShowEachIteration(benchmark::State& state, const std::string& path, int rows) {
+  HeadlessFrontend fe(rows, 80);
   Console con;
-  ConsoleInit(con, &fe, 50, 80);
+  ConsoleInit(con, &fe, rows, 80);
   Files files;
   for (auto _ : state) {
     int screen = 1;
     benchmark::DoNotOptimize(ViewHelp(con, files, EditorViewerHost(), path, screen, 0, 0, true));
   }
+}
+
+void BM_ShowLargestScreen(benchmark::State& state) {
+  ShowEachIteration(state, WriteFixture("bench-busy.hlp", BuildHelpFile({BusyScreen()})), 50);
 }
 BENCHMARK(BM_ShowLargestScreen);
 
@@ -46,15 +50,7 @@ void BM_HugeRunCounts(benchmark::State& state) {
   std::vector<uint8_t> image = {255, 7};
   while (image.size() + 4 <= 65535) image.insert(image.end(), {254, 0, 0, 'X'});
   s.rawImage = image;
-  std::string path = WriteFixture("bench-runs.hlp", BuildHelpFile({s}));
-  HeadlessFrontend fe;
-  Console con;
-  ConsoleInit(con, &fe);
-  Files files;
-  for (auto _ : state) {
-    int screen = 1;
-    benchmark::DoNotOptimize(ViewHelp(con, files, EditorViewerHost(), path, screen, 0, 0, true));
-  }
+  ShowEachIteration(state, WriteFixture("bench-runs.hlp", BuildHelpFile({s})), 25);
 }
 BENCHMARK(BM_HugeRunCounts);
 
