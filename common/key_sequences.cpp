@@ -353,15 +353,14 @@ Result ParseSs3(std::string_view s) {
 // A UTF-8 character, mapped to the code page 437 code showing its glyph.
 Result ParseUtf8(std::string_view s, bool escWaited) {
   auto lead = static_cast<uint8_t>(s[0]);
-  size_t len = lead >= 0xF0 && lead < 0xF8 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-  if (len == 0 || lead >= 0xF8) return Skip(1);
-  char32_t cp = lead & (0x3F >> (len - 1));
-  for (size_t i = 1; i < len; ++i) {
-    if (i >= s.size()) return escWaited ? Skip(s.size()) : Incomplete();
-    auto b = static_cast<uint8_t>(s[i]);
-    if ((b & 0xC0) != 0x80) return Skip(i);
-    cp = (cp << 6) | (b & 0x3F);
-  }
+  size_t len = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+  if (len == 0) return Skip(1);
+  // Wait for the rest unless a byte already there cannot belong to it.
+  for (size_t i = 1; i < len && i < s.size(); ++i)
+    if ((static_cast<uint8_t>(s[i]) & 0xC0) != 0x80) return Skip(i);
+  if (s.size() < len) return escWaited ? Skip(s.size()) : Incomplete();
+  char32_t cp = 0;
+  if (DecodeUtf8(std::string(s.substr(0, len)), 0, cp) != len) return Skip(len);  // overlong, surrogate
   int ch = UnicodeToCp437(cp);
   if (ch <= 0) return Skip(len);
   return Done(len, KeyEvent(ch, 0));

@@ -41,6 +41,19 @@ bool TerminalHasMouse(const std::string& kmous) {
 constexpr const char kMouseOn[] = "\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 constexpr const char kMouseOff[] = "\x1b[?1006l\x1b[?1003l\x1b[?1002l";
 
+// What puts the mouse modes and the cursor shape back.
+std::string ModesOff(const TerminalFrontend& t) {
+  std::string bytes;
+  if (t.mouse) bytes += kMouseOff;
+  if (!t.cursorShapeFormat.empty()) {
+    std::string reset = Capability("Se");
+    bytes += reset.empty() ? "\x1b[0 q" : reset;
+  }
+  return bytes;
+}
+
+}  // namespace
+
 void WriteAll(int fd, const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
@@ -49,8 +62,6 @@ void WriteAll(int fd, const std::string& bytes) {
     done += static_cast<size_t>(n);
   }
 }
-
-}  // namespace
 
 int64_t MonotonicMs() {
   timespec ts{};
@@ -95,14 +106,8 @@ Frontend* StartTerminal(int inFd, int outFd) {
   std::string kmous = Capability("kmous");
   t->mouse = TerminalHasMouse(kmous);
   t->cursorShapeFormat = Capability("Ss");
-  std::string restore;
-  if (t->mouse) restore += kMouseOff;
-  if (!t->cursorShapeFormat.empty()) {
-    std::string reset = Capability("Se");
-    restore += reset.empty() ? "\x1b[0 q" : reset;
-  }
+  std::string restore = ModesOff(*t);
   restore += Capability("sgr0") + Capability("cnorm") + Capability("rmkx") + Capability("rmcup");
-  t->restoreBytes = restore;
   ArmRestore(outFd, restore);
   // ncurses sends its start-up strings on the first refresh; the mouse
   // modes go out after them.
@@ -116,13 +121,7 @@ void StopTerminal(Frontend* frontend) {
   auto* t = static_cast<TerminalFrontend*>(frontend);
   if (t == nullptr) return;
   set_term(t->term);
-  std::string before;
-  if (t->mouse) before += kMouseOff;
-  if (!t->cursorShapeFormat.empty()) {
-    std::string reset = Capability("Se");
-    before += reset.empty() ? "\x1b[0 q" : reset;
-  }
-  WriteAll(t->outFd, before);
+  WriteAll(t->outFd, ModesOff(*t));
   curs_set(1);
   endwin();
   delscreen(t->term);

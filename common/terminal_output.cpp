@@ -55,15 +55,6 @@ void PutCellGlyph(const TerminalFrontend& t, int row, int col, uint16_t cell) {
   mvwadd_wch(stdscr, row, col, &cc);
 }
 
-void WriteRaw(TerminalFrontend& t, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = write(t.outFd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) return;
-    done += static_cast<size_t>(n);
-  }
-}
-
 // A tall cursor (half a cell or more) shows as a block, a short one as an
 // underline: DECSCUSR 2 and 4, the steady forms.
 int CursorShapeCode(const CursorState& cursor) {
@@ -150,7 +141,7 @@ void TerminalFrontend::Present(Console& con) {
   int shape = CursorShapeCode(con.cursor);
   if (visible && shape != shownShape && !cursorShapeFormat.empty()) {
     const char* s = tiparm(cursorShapeFormat.c_str(), shape);
-    if (s) WriteRaw(*this, s);
+    if (s) WriteAll(outFd, s);
     shownShape = shape;
   }
 }

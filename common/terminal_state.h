@@ -34,7 +34,6 @@ struct TerminalFrontend : Frontend {
   bool mouse = false;
   bool mouseSeen = false;  // a mouse report has come in
   std::string cursorShapeFormat;  // DECSCUSR (terminfo Ss), empty when the terminal has none
-  std::string restoreBytes;       // what puts the terminal's modes back
 
   // What the terminal shows: one word per cell, as the display block; the
   // pointer is drawn into it. Invalid after a resize or a notice.
@@ -62,6 +61,8 @@ struct TerminalFrontend : Frontend {
 };
 
 int64_t MonotonicMs();
+// Writes all of the bytes straight to the terminal, past ncurses.
+void WriteAll(int fd, const std::string& bytes);
 
 // terminal_output.cpp
 void SetUpColours(TerminalFrontend& t);

@@ -77,7 +77,9 @@ TEST(KeyDecoder, TerminalFormsGiveThePcKeyCodes) {
 
 TEST(KeyDecoder, BytesWithoutAKeyAreDropped) {
   // Unknown sequences, focus reports, a glyph the code page lacks, broken UTF-8, NUL.
-  for (const char* bytes : {"\x1b[99~", "\xff", "\x1b[<66;1;1M"}) EXPECT_TRUE(DecodeAll(bytes).empty());
+  // Overlong forms and surrogates are not characters either.
+  for (const char* bytes : {"\x1b[99~", "\xff", "\x1b[<66;1;1M", "\xe0\x80\xaf", "\xed\xa0\x80"})
+    EXPECT_TRUE(DecodeAll(bytes).empty()) << testing::PrintToString(std::string(bytes));
   EXPECT_TRUE(DecodeAll(std::string("\0", 1)).empty());
   EXPECT_TRUE(DecodeAll("\x1b[I\x1b[O").empty());
   EXPECT_TRUE(DecodeAll("\xe2\x82\xac").empty());
