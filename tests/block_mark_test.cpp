@@ -4,23 +4,14 @@
 
 #include <vector>
 
-#include "tests/recording_frontend.h"
+#include "tests/editor_fixture.h"
 
 namespace {
 
-struct MarkFixture : ::testing::Test {
-  RecordingFrontend fe;
-  Console con;
-  Editor ed{con};
-
+struct MarkFixture : EditorFixture {
   void SetUp() override {
-    ConsoleInit(con, &fe);
-    InitLibrary(ed);
-    // A display where every cell differs, so any cell not put back shows.
-    for (int r = 1; r <= 25; ++r)
-      for (int c = 1; c <= 80; ++c)
-        PutCell(con, r, c, static_cast<uint8_t>('A' + (r * 7 + c) % 26),
-                static_cast<uint8_t>(1 + (r + c) % 14));
+    EditorFixture::SetUp();
+    FillWithPattern(con);
     SetCursor(con, 4, 9);
   }
 

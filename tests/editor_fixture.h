@@ -17,3 +17,12 @@ struct EditorFixture : ::testing::Test {
     InitLibrary(ed);
   }
 };
+
+// Fills the display so that every cell differs from its neighbours in
+// character and attribute: any cell a command fails to put back shows.
+inline void FillWithPattern(Console& con) {
+  for (int r = 1; r <= con.rows; ++r)
+    for (int c = 1; c <= con.cols; ++c)
+      PutCell(con, r, c, static_cast<uint8_t>('A' + (r * 7 + c) % 26),
+              static_cast<uint8_t>(1 + (r + c) % 14));
+}

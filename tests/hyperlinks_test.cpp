@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "editor/undo.h"
-#include "tests/recording_frontend.h"
+#include "tests/editor_fixture.h"
 
 namespace {
 
@@ -14,18 +14,13 @@ std::string Padded(std::string text) {
   return text;
 }
 
-struct LinkFixture : ::testing::Test {
-  RecordingFrontend fe;
-  Console con;
-  Editor ed{con};
-
+struct LinkFixture : EditorFixture {
   void SetUp() override {
-    ConsoleInit(con, &fe);
-    InitLibrary(ed);
+    EditorFixture::SetUp();
     Screens(4, 1);
   }
 
-  // n full screens titled "Screen one" style names; the given one current.
+  // n full screens with titles; the given one current.
   void Screens(int n, int current) {
     static const char* kNames[] = {"Start here", "Colours", "Index of topics", "Keys"};
     ed.screenCount = n;

@@ -3,25 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "editor/undo.h"
-#include "tests/recording_frontend.h"
+#include "tests/editor_fixture.h"
 
 namespace {
 
-struct SizeFixture : ::testing::Test {
-  RecordingFrontend fe;
-  Console con;
-  Editor ed{con};
-
+struct SizeFixture : EditorFixture {
   void SetUp() override {
-    ConsoleInit(con, &fe);
-    InitLibrary(ed);
+    EditorFixture::SetUp();
     ed.screenCount = 2;
     ed.screens[1].size = SizeWord(25, 80);
     ed.screens[2].size = SizeWord(25, 80);
-    for (int r = 1; r <= 25; ++r)
-      for (int c = 1; c <= 80; ++c)
-        PutCell(con, r, c, static_cast<uint8_t>('a' + (r * 3 + c) % 26),
-                static_cast<uint8_t>(1 + (r * 5 + c) % 15));
+    FillWithPattern(con);
   }
 
   void At(int row, int col) {
