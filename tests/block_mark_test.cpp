@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/editor_fixture.h"
+#include "tests/help_fixtures.h"
 
 namespace {
 
@@ -234,11 +235,12 @@ TEST_F(MarkFixture, MiddleOrBothButtonsAccept) {
   }
 }
 
-TEST_F(MarkFixture, HelpLeavesTheRectangleAsItWas) {
+TEST_F(MarkFixture, HelpShowsTheModesScreenAndLeavesTheRectangleAsItWas) {
+  ed.ownHelpFile = OwnHelpFile(25);
   Rect r{5, 10, 0, 0};
   fe.Key(kKeyRight);
   fe.Key(kKeyF1);
-  fe.Key(kKeyEsc);  // closes the help's message: no own help file here
+  fe.Key(kKeyEsc);  // leaves the help viewer
   fe.Mouse(9, 9, kButtonRight);
   fe.Mouse(9, 9, 0);
   fe.Key(kKeyEsc);
@@ -246,6 +248,10 @@ TEST_F(MarkFixture, HelpLeavesTheRectangleAsItWas) {
   EXPECT_EQ(MarkRect(ed, r, 2, kMarkBox), kKeyEnter);
   EXPECT_EQ(r.bottom, 7);
   EXPECT_EQ(r.right, 13);
+  int shown = 0;
+  for (const CellBuffer& f : fe.frames) shown += FrameText(f, 13, 31, 7) == "Help 20";
+  EXPECT_EQ(shown, 2);
+  EXPECT_TRUE(fe.ScriptDone());
 }
 
 TEST_F(MarkFixture, ShowOnlyEndsOnTheFirstKeyOrClickAndChangesNothing) {

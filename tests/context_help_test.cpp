@@ -9,14 +9,6 @@
 
 namespace {
 
-// An own help file whose screen n reads "Help n", 3 rows by 20 columns.
-std::string OwnHelpFile(int screens) {
-  std::vector<FixtureScreen> list;
-  for (int n = 1; n <= screens; ++n)
-    list.push_back(TextScreen(3, 20, {"", "Help " + std::to_string(n)}));
-  return WriteFixture("own" + std::to_string(screens) + ".hlp", BuildHelpFile(list));
-}
-
 struct ContextHelp : ::testing::Test {
   ContextHelp() {
     ConsoleInit(con, &fe);

@@ -106,3 +106,11 @@ inline std::string WriteFixture(const std::string& name, const std::vector<uint8
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   return path;
 }
+
+// An own help file whose screen n reads "Help n", 3 rows by 20 columns.
+inline std::string OwnHelpFile(int screens) {
+  std::vector<FixtureScreen> list;
+  for (int n = 1; n <= screens; ++n)
+    list.push_back(TextScreen(3, 20, {"", "Help " + std::to_string(n)}));
+  return WriteFixture("own" + std::to_string(screens) + ".hlp", BuildHelpFile(list));
+}

@@ -6,6 +6,7 @@
 
 #include "editor/undo.h"
 #include "tests/editor_fixture.h"
+#include "tests/help_fixtures.h"
 
 namespace {
 
@@ -288,6 +289,37 @@ TEST_F(LinkFixture, PickerButtonsAndScrollingByMouse) {
   fe.Click(15, 3);
   fe.Key(kKeyEnter);
   EXPECT_EQ(PickLinkTarget(ed, 1, "\"x\"", kHelpAddLink), 1);
+  EXPECT_TRUE(fe.ScriptDone());
+}
+
+TEST_F(LinkFixture, HelpWhileStretchingAndPickingShowsTheLinkScreens) {
+  ed.ownHelpFile = OwnHelpFile(30);
+  auto shown = [&](const std::string& text) {
+    int n = 0;
+    for (const CellBuffer& f : fe.frames) n += FrameText(f, 13, 31, 7) == text;
+    return n;
+  };
+  At(5, 5);
+  fe.Key(kKeyRight);
+  fe.Key(kKeyF1);
+  fe.Key(kKeyEsc);    // leaves the help viewer
+  fe.Key(kKeyRight);  // still stretching
+  fe.Key(kKeyEnter);
+  fe.Key(kKeyF1);  // in the picker
+  fe.Key(kKeyEsc);
+  fe.Key(kKeyEnter);
+  AddLink(ed, 1);
+  EXPECT_EQ(shown("Help 26"), 2);
+  ASSERT_EQ(ed.links.size(), 1u);
+  EXPECT_EQ(ed.links[0].endCol, 8);  // both Rights were taken
+
+  fe.frames.clear();
+  At(5, 6);
+  fe.Key(kKeyF1);
+  fe.Key(kKeyEsc);
+  fe.Key(kKeyEsc);
+  ChangeLinkedScreen(ed, 1);
+  EXPECT_EQ(shown("Help 27"), 1);
   EXPECT_TRUE(fe.ScriptDone());
 }
 
