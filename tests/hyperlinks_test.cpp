@@ -86,17 +86,19 @@ TEST_F(LinkFixture, LinkCoordinatesAreRelativeToAPartialImage) {
 
 TEST_F(LinkFixture, RoomForTheLinkNearTheRowEnd) {
   struct Case {
-    int col;
+    int width, col;
     bool allowed;
-  } cases[] = {{78, true}, {79, false}, {80, false}};
+  } cases[] = {{80, 78, true}, {80, 79, false}, {80, 80, false}, {40, 38, true}, {40, 39, false}};
   for (const Case& c : cases) {
+    ed.width = c.width;
+    for (int s = 1; s <= 4; ++s) ed.screens[static_cast<size_t>(s)].size = SizeWord(25, c.width);
     ed.links.clear();
     ed.changed = false;
     fe.frames.clear();
     CellBuffer before = con.cells;
     At(7, c.col);
     if (c.allowed) {
-      Rights(2);  // cannot go past column 80
+      Rights(2);  // cannot go past the last column
       fe.Key(kKeyEnter);
       fe.Key(kKeyEnter);
     } else {
@@ -106,9 +108,9 @@ TEST_F(LinkFixture, RoomForTheLinkNearTheRowEnd) {
     EXPECT_TRUE(fe.ScriptDone()) << c.col;
     if (c.allowed) {
       ASSERT_EQ(ed.links.size(), 1u);
-      ExpectLink(ed.links[0], 7, 79, 79, 2);
-      EXPECT_EQ(CellAt(con, 7, 78, false), kLinkOpenMarker);
-      EXPECT_EQ(CellAt(con, 7, 80, false), kLinkCloseMarker);
+      ExpectLink(ed.links[0], 7, c.col + 1, c.col + 1, 2);
+      EXPECT_EQ(CellAt(con, 7, c.col, false), kLinkOpenMarker);
+      EXPECT_EQ(CellAt(con, 7, c.width, false), kLinkCloseMarker);
     } else {
       EXPECT_TRUE(AnyFrameShows(fe.frames, 12, "Can not place a link here")) << c.col;
       EXPECT_TRUE(ed.links.empty());
