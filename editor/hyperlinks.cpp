@@ -59,7 +59,8 @@ int KeyOf(Console& con) {
 
 std::vector<std::string> TargetListEntries(const Editor& ed, int current) {
   std::vector<std::string> entries;
-  for (int i = 1; i < ed.screenCount; ++i) entries.push_back(ScreenPickerEntry(ed, TargetScreen(i, current)));
+  for (int i = 1; i < ed.screenCount; ++i)
+    entries.push_back(ScreenPickerEntry(ed, TargetScreen(i, current)));
   return entries;
 }
 
