@@ -144,7 +144,12 @@ double CpuSeconds() {
   return ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
 }
 
+// CPU time of another process: schedstat counts nanoseconds; stat only
+// clock ticks.
 double ChildCpuSeconds(pid_t pid) {
+  std::ifstream sched("/proc/" + std::to_string(pid) + "/schedstat");
+  unsigned long long ns = 0;
+  if (sched >> ns) return static_cast<double>(ns) / 1e9;
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
   size_t close = all.rfind(')');
@@ -270,7 +275,8 @@ void MeasureEditorIdle(const std::string& scribox) {
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   double cpu0 = ChildCpuSeconds(pid);
   std::this_thread::sleep_for(std::chrono::seconds(10));
-  double cpu = ChildCpuSeconds(pid) - cpu0;
+  double total = ChildCpuSeconds(pid);
+  double cpu = total - cpu0;
   n = write(pty.master, "\x1bq", 2);  // Alt+Q: no changes, so it ends at once
   int status = 0;
   for (int i = 0; i < 100 && waitpid(pid, &status, WNOHANG) == 0; ++i)
@@ -280,8 +286,7 @@ void MeasureEditorIdle(const std::string& scribox) {
     waitpid(pid, &status, 0);
   }
   std::printf("editor waiting 10 s for a key in its main loop:\n");
-  std::printf("  CPU %.3f s (%.3f%% of one core; clock ticks of %ld Hz)\n", cpu, 10.0 * cpu,
-              sysconf(_SC_CLK_TCK));
+  std::printf("  CPU %.4f s (%.3f%% of one core); %.4f s since it started\n", cpu, 10.0 * cpu, total);
   ClosePty(pty);
   rmdir(dir);
 }
