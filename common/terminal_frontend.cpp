@@ -99,9 +99,10 @@ Frontend* StartTerminal(int inFd, int outFd) {
   scrollok(stdscr, FALSE);
   leaveok(stdscr, FALSE);
   set_escdelay(25);
+  def_prog_mode();  // the modes to take back after a stop
   SetUpColours(*t);
   BuildKeyMap(*t);
-  t->wakeFd = ResizeWakeFd();
+  t->wakeFd = SignalWakeFd();
 
   std::string kmous = Capability("kmous");
   t->mouse = TerminalHasMouse(kmous);
@@ -115,6 +116,15 @@ Frontend* StartTerminal(int inFd, int outFd) {
   doupdate();
   if (t->mouse) WriteAll(outFd, kMouseOn);
   return t;
+}
+
+void ResumeTerminal(TerminalFrontend& t) {
+  reset_prog_mode();
+  WriteAll(t.outFd, Capability("smcup") + Capability("smkx"));
+  if (t.mouse) WriteAll(t.outFd, kMouseOn);
+  t.shownShape = -1;
+  t.shownVisible = -1;
+  t.shadowValid = false;
 }
 
 void StopTerminal(Frontend* frontend) {

@@ -83,7 +83,12 @@ void TakeResize(TerminalFrontend& t) {
 // resize came in.
 bool TakeInput(TerminalFrontend& t, Console& con) {
   bool got = false;
-  if (TakeResized()) {
+  int signals = TakeSignals();
+  if (signals & kSignalContinued) {
+    ResumeTerminal(t);
+    got = true;
+  }
+  if (signals & (kSignalResized | kSignalContinued)) {  // the size may have changed while stopped
     TakeResize(t);
     got = true;
   }

@@ -29,15 +29,15 @@ struct RestoreRecord {
   bool atexitDone = false;
   struct sigaction previous[kSignalCount];
   struct sigaction previousWinch;
+  struct sigaction previousStop;
   int wakePipe[2] = {-1, -1};
   volatile sig_atomic_t resized = 0;
+  volatile sig_atomic_t continued = 0;
 };
 
 RestoreRecord record;  // the one piece of static state: signal handlers need it
 
-void RestoreNow() {
-  if (!record.armed) return;
-  record.armed = 0;
+void WriteRestore() {
   size_t done = 0;
   while (done < record.length) {
     ssize_t n = write(record.outFd, record.bytes + done, record.length - done);
@@ -45,6 +45,47 @@ void RestoreNow() {
     done += static_cast<size_t>(n);
   }
   tcsetattr(record.inFd, TCSANOW, &record.modes);
+}
+
+void RestoreNow() {
+  if (!record.armed) return;
+  record.armed = 0;
+  WriteRestore();
+}
+
+void Wake() {
+  if (record.wakePipe[1] >= 0) {
+    char c = 'w';
+    [[maybe_unused]] ssize_t n = write(record.wakePipe[1], &c, 1);
+  }
+}
+
+void OnStop(int sig);
+
+void CatchStop() {
+  struct sigaction sa {};
+  sa.sa_handler = OnStop;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGTSTP, &sa, nullptr);
+}
+
+// Suspended: the terminal goes back to the shell while stopped, and the
+// program takes it over again (TakeSignals) when continued.
+void OnStop(int) {
+  int saved = errno;
+  if (record.armed) WriteRestore();
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(SIGTSTP);
+  // Continued.
+  CatchStop();
+  record.continued = 1;
+  Wake();
+  errno = saved;
 }
 
 void OnFatalSignal(int sig) {
@@ -56,10 +97,7 @@ void OnFatalSignal(int sig) {
 void OnResize(int) {
   int saved = errno;
   record.resized = 1;
-  if (record.wakePipe[1] >= 0) {
-    char c = 'r';
-    [[maybe_unused]] ssize_t n = write(record.wakePipe[1], &c, 1);
-  }
+  Wake();
   errno = saved;
 }
 
@@ -83,6 +121,8 @@ void InstallHandlers() {
   sigemptyset(&winch.sa_mask);
   winch.sa_flags = SA_RESTART;
   sigaction(SIGWINCH, &winch, &record.previousWinch);
+  sigaction(SIGTSTP, nullptr, &record.previousStop);
+  CatchStop();
   record.handlersInstalled = true;
   if (!record.atexitDone) {
     std::atexit(AtExit);
@@ -94,6 +134,7 @@ void RemoveHandlers() {
   if (!record.handlersInstalled) return;
   for (int i = 0; i < kSignalCount; ++i) sigaction(kFatalSignals[i], &record.previous[i], nullptr);
   sigaction(SIGWINCH, &record.previousWinch, nullptr);
+  sigaction(SIGTSTP, &record.previousStop, nullptr);
   record.handlersInstalled = false;
 }
 
@@ -120,14 +161,17 @@ void DisarmRestore() {
   RemoveHandlers();
 }
 
-int ResizeWakeFd() { return record.wakePipe[0]; }
+int SignalWakeFd() { return record.wakePipe[0]; }
 
-bool TakeResized() {
-  if (!record.resized) return false;
-  record.resized = 0;
+int TakeSignals() {
   char buf[64];
   if (record.wakePipe[0] >= 0)
     while (read(record.wakePipe[0], buf, sizeof buf) > 0) {
     }
-  return true;
+  int got = 0;
+  if (record.resized) got |= kSignalResized;
+  if (record.continued) got |= kSignalContinued;
+  record.resized = 0;
+  record.continued = 0;
+  return got;
 }

@@ -70,12 +70,18 @@ void SetUpColours(TerminalFrontend& t);
 // terminal_input.cpp
 void BuildKeyMap(TerminalFrontend& t);
 
+// terminal_frontend.cpp: takes the terminal over again after the program
+// was stopped and continued.
+void ResumeTerminal(TerminalFrontend& t);
+
 // terminal_restore.cpp: the state signal handlers need, kept as plain data.
 // Arms restoring: on SIGINT, SIGTERM, SIGHUP, a crash or exit the bytes are
 // written to outFd and inFd's terminal modes put back as they are now.
 bool SaveTerminalModes(int inFd);
 void ArmRestore(int outFd, const std::string& bytes);
 void DisarmRestore();
-// The pipe a window-size change writes to; -1 when it could not be made.
-int ResizeWakeFd();
-bool TakeResized();
+// The pipe the resize and continue signals write to; -1 when it could not be made.
+int SignalWakeFd();
+enum SignalSeen { kSignalResized = 1, kSignalContinued = 2 };
+// The SignalSeen bits that came in since the last call.
+int TakeSignals();

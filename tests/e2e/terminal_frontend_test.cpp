@@ -120,6 +120,35 @@ TEST(TerminalFrontend, SmallTerminalShowsANoticeUntilItGrowsAgain) {
   EXPECT_EQ(tmux.Row(2), "░▒▓█─│╔☺▲⌂");
 }
 
+// Stopped, the probe gives the terminal back to the shell; brought back with
+// fg, it takes it over again. (Job control is on, or a stop signal to the
+// pane's own process group would be discarded.)
+TEST(TerminalFrontend, StopAndContinue) {
+  TmuxSession tmux;
+  std::string script = "set -m; printf 'SHELL BEFORE\\n'; " + e2e::ShellQuote(e2e::BinaryPath("tests/terminal_probe")) +
+                       "; echo \"STOPPED $?\"; fg >/dev/null; echo \"PROBE STATUS $?\"; read _";
+  ASSERT_TRUE(tmux.Start("bash -c " + e2e::ShellQuote(script)));
+  ASSERT_TRUE(tmux.WaitForText("PROBE READY"));
+  std::string pid = e2e::RunProgram({"pgrep", "-s", std::to_string(tmux.PanePid()), "terminal_probe"}).output;
+  ASSERT_FALSE(pid.empty());
+  kill(std::atoi(pid.c_str()), SIGTSTP);
+  // The shell ran on while the probe was stopped, on its own screen, then fg
+  // brought the probe back.
+  ASSERT_TRUE(tmux.WaitForText("PROBE READY")) << tmux.Capture();
+  ASSERT_TRUE(tmux.WaitUntil([&](const std::string& s) {
+    return s.find("PROBE READY") != std::string::npos && tmux.Format("#{alternate_on}") == "1";
+  }));
+  EXPECT_EQ(tmux.Format("#{mouse_any_flag}#{mouse_sgr_flag}"), "11");
+  EXPECT_EQ(tmux.Row(2), "░▒▓█─│╔☺▲⌂");
+  tmux.SendKey("C-Left");  // the keys are decoded as before
+  ASSERT_TRUE(tmux.WaitForText("KEY#1 -115 SHIFT 4"));
+  tmux.SendKey("C-q");
+  ASSERT_TRUE(tmux.WaitForText("PROBE STATUS 0")) << tmux.Capture();
+  std::string screen = tmux.Capture();
+  EXPECT_EQ(tmux.Row(1), "SHELL BEFORE");
+  EXPECT_NE(screen.find("\nSTOPPED 148\nPROBE DONE\nPROBE STATUS 0"), std::string::npos) << screen;
+}
+
 // How the probe is ended, and the status the shell sees.
 struct ExitCase {
   const char* name;
