@@ -79,7 +79,7 @@ Frontend* StartTerminal(int inFd, int outFd) {
   // Own copies of the descriptors: closing the streams must not close stdin/stdout.
   t->in = fdopen(fcntl(inFd, F_DUPFD_CLOEXEC, 3), "r");
   t->out = fdopen(fcntl(outFd, F_DUPFD_CLOEXEC, 3), "w");
-  if (t->in) t->term = newterm(nullptr, t->out, t->in);
+  if (t->in && t->out) t->term = newterm(nullptr, t->out, t->in);
   if (t->term == nullptr) {
     if (t->in) fclose(t->in);
     if (t->out) fclose(t->out);
