@@ -157,6 +157,8 @@ class TmuxSession {
   }
 
   // Key names as tmux knows them ("Escape", "M-q", "Enter", "C-Left", "F9").
+  // Esc with another key right behind it reads as Alt with that key (that is
+  // how terminals send Alt): after Escape, wait for what it does first.
   void SendKeys(const std::vector<std::string>& keys) {
     std::vector<std::string> args = {"send-keys", "-t", "e2e"};
     args.insert(args.end(), keys.begin(), keys.end());
