@@ -1,0 +1,274 @@
+// POPVIEW end to end: installed in a tmux pane over a real shell, popped up
+// over what the shell shows, and the pane given back exactly.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/tmux_session.h"
+#include "tests/help_fixtures.h"
+
+namespace {
+
+using e2e::ShellQuote;
+using e2e::TmuxSession;
+
+std::string Popview() { return e2e::BinaryPath("resident/popview"); }
+
+// Four screens: 1 links to 2, 2 links back to 1, 4 stands alone.
+std::string DemoFile() {
+  static const std::string path = [] {
+    std::vector<FixtureScreen> screens;
+    FixtureScreen one = TextScreen(10, 40,
+                                   {"########################################",
+                                    "# SCREEN ONE                           #",
+                                    "# \x11Second\x10 is a link                   #",
+                                    "########################################"},
+                                   {LinkEntry{3, 3, 10, 2}}, 0x1F);
+    one.title = "One";
+    screens.push_back(one);
+    screens.push_back(TextScreen(6, 30, {"SCREEN TWO", "back to \x11One\x10"}, {LinkEntry{2, 9, 14, 1}}, 0x4E));
+    screens.push_back(TextScreen(4, 20, {"SCREEN THREE"}));
+    screens.push_back(TextScreen(5, 50, {"SCREEN FOUR"}, {}, 0x2F));
+    std::string dir = testing::TempDir() + "popview-e2e";
+    mkdir(dir.c_str(), 0700);
+    std::vector<uint8_t> bytes = BuildHelpFile(screens);
+    std::string file = dir + "/demo.hlp";
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(dir + "/bad.hlp") << "NOT A HELP FILE";
+    return dir;
+  }();
+  return path;
+}
+
+const std::vector<std::string> kShellEnv = {"SHELL=/bin/sh", "PS1=$ ", "ENV=", "HOME=/tmp"};
+
+// POPVIEW installed in a pane, its shell waiting at the prompt.
+bool Install(TmuxSession& tmux, const std::string& args) {
+  // tmux sets SHELL for its panes: the shell is chosen after it.
+  std::string cmd = "cd " + ShellQuote(DemoFile()) + " && exec env SHELL=/bin/sh 'PS1=$ ' " +
+                    ShellQuote(Popview()) + " " + args;
+  return tmux.Start(cmd, kShellEnv) && tmux.WaitForText("Installed\n$");
+}
+
+// Runs a command at the shell's prompt and waits for what it should show.
+void Shell(TmuxSession& tmux, const std::string& command, const std::string& expect) {
+  tmux.SendText(command);
+  tmux.SendKey("Enter");
+  ASSERT_TRUE(tmux.WaitForText(expect)) << tmux.Capture();
+}
+
+TEST(PopviewEndToEnd, PopsUpCentredFollowsLinksAndGivesThePaneBack) {
+  TmuxSession tmux(80, 25);
+  ASSERT_TRUE(Install(tmux, "demo"));
+  Shell(tmux, "printf '\\033[1;31mred\\033[0m \\033[42mgreen\\033[0m\\n'", "green\n$");
+  std::string before = tmux.CaptureWithColours();
+
+  tmux.SendKey("F1");
+  ASSERT_TRUE(tmux.WaitForText("SCREEN ONE")) << tmux.Capture();
+  // A 10 by 40 screen on 25 rows by 80 columns: rows 8 to 17, columns 21 to 60.
+  EXPECT_EQ(tmux.Row(8).substr(20, 40), std::string(40, '#'));
+  EXPECT_EQ(tmux.Row(9).substr(20, 12), "# SCREEN ONE");
+  EXPECT_EQ(tmux.Row(18).find('#'), std::string::npos);
+
+  tmux.SendKeys({"Tab", "Enter"});
+  ASSERT_TRUE(tmux.WaitForText("SCREEN TWO")) << tmux.Capture();
+  EXPECT_TRUE(tmux.WaitForTextGone("SCREEN ONE"));  // nothing left of the bigger screen
+
+  tmux.SendKey("Escape");
+  ASSERT_TRUE(tmux.WaitForTextGone("SCREEN TWO"));
+  EXPECT_EQ(tmux.CaptureWithColours(), before);
+
+  // The shell gets its keys again, and the next pop-up opens where the last ended.
+  Shell(tmux, "echo after", "after\n$");
+  tmux.SendKey("F1");
+  ASSERT_TRUE(tmux.WaitForText("SCREEN TWO")) << tmux.Capture();
+  tmux.SendKey("F1");  // a second press inside the viewer does nothing
+  tmux.SendKey("Escape");
+  ASSERT_TRUE(tmux.WaitForTextGone("SCREEN TWO"));
+  Shell(tmux, "echo done", "done\n$");
+  EXPECT_EQ(tmux.Capture().find("^["), std::string::npos);  // the hot key never reached the shell
+}
+
+TEST(PopviewEndToEnd, FullScreenProgramComesBackExactly) {
+  TmuxSession tmux(80, 25);
+  ASSERT_TRUE(Install(tmux, "demo"));
+  Shell(tmux, "seq 1 300 > numbers.txt", "\n$");
+  tmux.SendText("less numbers.txt");
+  tmux.SendKey("Enter");
+  ASSERT_TRUE(tmux.WaitForText("numbers.txt")) << tmux.Capture();
+  tmux.SendKeys({"Space"});
+  ASSERT_TRUE(tmux.WaitForText("\n48\n"));
+  std::string before = tmux.CaptureWithColours();
+  auto cursor = tmux.Cursor();
+
+  tmux.SendKey("F1");
+  ASSERT_TRUE(tmux.WaitForText("SCREEN ONE"));
+  tmux.SendKey("Escape");
+  ASSERT_TRUE(tmux.WaitForTextGone("SCREEN ONE"));
+  EXPECT_EQ(tmux.CaptureWithColours(), before);
+  EXPECT_EQ(tmux.Cursor(), cursor);
+
+  tmux.SendKey("q");  // less had its keys all along, and still has them
+  ASSERT_TRUE(tmux.WaitForText("less numbers.txt\n$"));
+}
+
+TEST(PopviewEndToEnd, OutputDuringThePopUpIsShownAfterIt) {
+  TmuxSession tmux(80, 25);
+  ASSERT_TRUE(Install(tmux, "demo"));
+  std::string fifo = testing::TempDir() + "popview-late-" + std::to_string(getpid());
+  std::remove(fifo.c_str());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  Shell(tmux, "cat " + ShellQuote(fifo), "cat " + ShellQuote(fifo) + "\n");
+  tmux.SendKey("F1");
+  ASSERT_TRUE(tmux.WaitForText("SCREEN ONE"));
+  // The shell writes while the viewer is up.
+  std::ofstream(fifo) << "late-line\n";
+  tmux.SendKey("Escape");
+  ASSERT_TRUE(tmux.WaitForTextGone("SCREEN ONE"));
+  EXPECT_TRUE(tmux.WaitForText("late-line\n$")) << tmux.Capture();
+  std::remove(fifo.c_str());
+}
+
+TEST(PopviewEndToEnd, StartScreenAndHotKeyFromTheCommandLine) {
+  TmuxSession tmux(80, 25);
+  ASSERT_TRUE(Install(tmux, "/K=35A/S=4 demo"));
+  tmux.SendKey("M-h");
+  ASSERT_TRUE(tmux.WaitForText("SCREEN FOUR")) << tmux.Capture();
+  tmux.SendKey("Escape");
+  ASSERT_TRUE(tmux.WaitForTextGone("SCREEN FOUR"));
+  // F1 is an ordinary key now: it goes to the shell.
+  Shell(tmux, "od -c | head -1", "od -c | head -1\n");
+  tmux.SendKey("F1");
+  tmux.SendKeys({"Enter", "C-d"});
+  ASSERT_TRUE(tmux.WaitForText("033   O   P")) << tmux.Capture();
+  EXPECT_EQ(tmux.Capture().find("SCREEN"), std::string::npos);
+}
+
+TEST(PopviewEndToEnd, RemovedFromInside) {
+  TmuxSession tmux(80, 25);
+  ASSERT_TRUE(Install(tmux, "demo"));
+  Shell(tmux, ShellQuote(Popview()) + " other", "POPVIEW already installed.\n$");
+  Shell(tmux, ShellQuote(Popview()) + " -u", " POPVIEW is uninstalled\n$");
+  Shell(tmux, ShellQuote(Popview()) + " /U", " POPVIEW is not resident -- try again without /U\n$");
+  tmux.SendKeys({"F1", "C-u"});  // the shell now gets the key; its line is dropped
+  Shell(tmux, "echo still-relaying", "still-relaying\n$");
+  EXPECT_EQ(tmux.Capture().find("SCREEN ONE"), std::string::npos);
+  // After removal the shell is still POPVIEW's child; its exit ends POPVIEW.
+  tmux.SendText("exit 3");
+  tmux.SendKey("Enter");
+  ASSERT_TRUE(tmux.WaitForExit());
+  EXPECT_EQ(tmux.ExitStatus(), 3);
+}
+
+TEST(PopviewEndToEnd, WindowSizeChangesReachTheShell) {
+  TmuxSession tmux(80, 25);
+  ASSERT_TRUE(Install(tmux, "demo"));
+  Shell(tmux, "stty size", "25 80\n$");
+  tmux.Resize(100, 30);
+  Shell(tmux, "clear; stty size", "30 100\n$");
+  tmux.SendKey("F1");  // centred on the new size: 10 rows from row 11
+  ASSERT_TRUE(tmux.WaitForText("SCREEN ONE"));
+  EXPECT_EQ(tmux.Row(11).substr(30, 40), std::string(40, '#'));
+  tmux.SendKey("Escape");
+  ASSERT_TRUE(tmux.WaitForTextGone("SCREEN ONE"));
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(PopviewEndToEnd, NarrowTerminalGetsTheBuzzAndNoPopUp) {
+  TmuxSession tmux(60, 25);
+  ASSERT_TRUE(Install(tmux, "demo"));
+  std::string log = testing::TempDir() + "popview-narrow.out";
+  std::remove(log.c_str());
+  tmux.Tmux({"pipe-pane", "-o", "-t", "e2e", "cat >> " + ShellQuote(log)});
+  std::string before = tmux.CaptureWithColours();
+  tmux.SendKey("F1");
+  ASSERT_TRUE(tmux.WaitUntil([&](const std::string&) { return FileText(log).find('\a') != std::string::npos; }));
+  EXPECT_EQ(tmux.CaptureWithColours(), before);
+  Shell(tmux, "echo typed", "typed\n$");
+  EXPECT_EQ(tmux.Capture().find("SCREEN"), std::string::npos);
+}
+
+TEST(PopviewEndToEnd, RefusalsPrintTheirMessage) {
+  struct Case {
+    std::string args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"missing", "Help file not found:missing.hlp - not installed"},
+      {"bad", "Help file invalid - not installed"},
+      {"/S=3", "Help filename must be on command line - not installed"},
+      {"/U", " POPVIEW is not resident -- try again without /U"},
+  };
+  TmuxSession tmux(80, 25);
+  ASSERT_TRUE(tmux.Start("cd " + ShellQuote(DemoFile()) + " && exec env 'PS1=$ ' sh", kShellEnv));
+  ASSERT_TRUE(tmux.WaitForText("$"));
+  for (const Case& c : cases) {
+    Shell(tmux, "clear; " + ShellQuote(Popview()) + " " + c.args + "; echo status $?",
+          " POPVIEW.EXE Version 1.01\nResident Help Engine\n" + c.message + "\nstatus 1\n$");
+  }
+}
+
+// vttest, run directly and inside POPVIEW in panes of the same size, draws
+// the same screens.
+std::vector<std::string> VttestScreens(TmuxSession& tmux, bool insidePopview) {
+  std::vector<std::string> screens;
+  if (insidePopview) {
+    if (!Install(tmux, "demo")) return screens;
+    tmux.SendText("exec vttest");
+    tmux.SendKey("Enter");
+  } else if (!tmux.Start("vttest", kShellEnv)) {
+    return screens;
+  }
+  const std::string menu = "Enter choice number";
+  if (!tmux.WaitForText(menu)) return screens;
+  screens.push_back(tmux.CaptureWithColours());
+  // Screens that each differ from the one before: the first three of the
+  // cursor movements, then the first ten of the screen features.
+  auto next = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      std::string last = screens.back(), now;
+      bool drawn = tmux.WaitUntil([&](const std::string& s) {
+        if (s.find("Push <RETURN>") == std::string::npos && s.find(menu) == std::string::npos)
+          return false;
+        now = tmux.CaptureWithColours();
+        return now != last;
+      });
+      if (!drawn) return false;
+      screens.push_back(now);
+      tmux.SendKey("Enter");
+    }
+    return true;
+  };
+  tmux.SendKeys({"1", "Enter"});
+  if (!next(3)) return screens;
+  // The fourth repeats the third; the fifth ends the test.
+  tmux.SendKeys({"Enter", "Enter"});
+  if (!tmux.WaitUntil([&](const std::string& s) {
+        return s.find(menu) != std::string::npos && tmux.CaptureWithColours() != screens.back();
+      }))
+    return screens;
+  screens.push_back(tmux.CaptureWithColours());
+  tmux.SendKeys({"2", "Enter"});
+  next(10);
+  return screens;
+}
+
+TEST(PopviewEndToEnd, VttestDrawsTheSameScreensInside) {
+  TmuxSession direct(80, 24), inside(80, 24);
+  std::vector<std::string> a = VttestScreens(direct, false);
+  std::vector<std::string> b = VttestScreens(inside, true);
+  ASSERT_EQ(a.size(), 15u);
+  ASSERT_EQ(b.size(), a.size());
+  for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]) << "screen " << i;
+}
+
+}  // namespace
