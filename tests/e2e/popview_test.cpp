@@ -231,8 +231,9 @@ std::vector<std::string> VttestScreens(TmuxSession& tmux, bool insidePopview) {
   const std::string menu = "Enter choice number";
   if (!tmux.WaitForText(menu)) return screens;
   screens.push_back(tmux.CaptureWithColours());
-  // Screens that each differ from the one before: the first three of the
-  // cursor movements, then the first ten of the screen features.
+  // Screens that each differ from the one before, each answered with
+  // Enter: the cursor movements (whose fourth repeats the third, so it is
+  // passed over), the menu again, then ten of the screen features.
   auto next = [&](int count) {
     for (int i = 0; i < count; ++i) {
       std::string last = screens.back(), now;
@@ -244,19 +245,14 @@ std::vector<std::string> VttestScreens(TmuxSession& tmux, bool insidePopview) {
       });
       if (!drawn) return false;
       screens.push_back(now);
-      tmux.SendKey("Enter");
+      if (now.find(menu) == std::string::npos) tmux.SendKey("Enter");
     }
     return true;
   };
   tmux.SendKeys({"1", "Enter"});
   if (!next(3)) return screens;
-  // The fourth repeats the third; the fifth ends the test.
-  tmux.SendKeys({"Enter", "Enter"});
-  if (!tmux.WaitUntil([&](const std::string& s) {
-        return s.find(menu) != std::string::npos && tmux.CaptureWithColours() != screens.back();
-      }))
-    return screens;
-  screens.push_back(tmux.CaptureWithColours());
+  tmux.SendKey("Enter");
+  if (!next(3)) return screens;
   tmux.SendKeys({"2", "Enter"});
   next(10);
   return screens;
@@ -266,7 +262,7 @@ TEST(PopviewEndToEnd, VttestDrawsTheSameScreensInside) {
   TmuxSession direct(80, 24), inside(80, 24);
   std::vector<std::string> a = VttestScreens(direct, false);
   std::vector<std::string> b = VttestScreens(inside, true);
-  ASSERT_EQ(a.size(), 15u);
+  ASSERT_EQ(a.size(), 17u);
   ASSERT_EQ(b.size(), a.size());
   for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]) << "screen " << i;
 }
