@@ -61,3 +61,9 @@ void DispatchKey(Editor& ed, int code) {
       return;
     }
 }
+
+bool KeyHasCommand(int code) {
+  for (const KeyBinding& binding : kKeyTable)
+    if (binding.code == code) return true;
+  return false;
+}

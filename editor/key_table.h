@@ -19,3 +19,5 @@ constexpr int kLastTypable = 253;
 
 // Runs the command bound to code; codes bound to nothing do nothing.
 void DispatchKey(Editor& ed, int code);
+// Whether the main loop runs a command for code (typing aside).
+bool KeyHasCommand(int code);

@@ -7,6 +7,7 @@
 #include "common/headless_frontend.h"
 #include "common/help_viewer.h"
 #include "editor/context_help.h"
+#include "editor/key_table.h"
 #include "editor/screen_library.h"
 #include "editor/startup.h"
 #include "tests/recording_frontend.h"
@@ -95,4 +96,45 @@ TEST(BuiltOwnHelp, F1ShowsScreen50AndItsSecondLinkLeadsOn) {
   EXPECT_EQ(fe.frames[2], DrawnAlone(kHelpEditing));
   EXPECT_EQ(fe.frames[4], DrawnAlone(target));
   EXPECT_EQ(fe.frames[5], fe.frames[1]);
+}
+
+// The editing keys page marks with " *" the keys that have no command in
+// this build, and only those, so the help cannot promise what F1's reader
+// would then find missing.
+TEST(BuiltOwnHelp, EditingKeysPageMarksExactlyTheKeysWithoutACommand) {
+  Files probe;
+  if (!FileExists(probe, kOwnHelp)) GTEST_SKIP() << "SCRIBOX.HLP is not built";
+  HeadlessFrontend fe;
+  Console con;
+  ConsoleInit(con, &fe);
+  Files files;
+  int screen = kHelpEditing;
+  ASSERT_TRUE(ViewHelp(con, files, EditorViewerHost(), kOwnHelp, screen, 0, 0, true));
+  const struct {
+    const char* label;
+    int code;
+  } kKeys[] = {
+      {"Esc", kKeyEsc},      {"F1", kKeyF1},        {"F2", kKeyF2},        {"F3", kKeyF3},
+      {"F4", kKeyF4},        {"F5", kKeyF5},        {"F6", kKeyF6},        {"F7", kKeyF7},
+      {"F8", kKeyF8},        {"F9", kKeyF9},        {"Shift+F9", kKeyShiftF9},
+      {"F10", kKeyF10},      {"Ins", kKeyIns},      {"Del", kKeyDel},      {"Alt+A", kKeyAltA},
+      {"Alt+B", kKeyAltB},   {"Alt+C", kKeyAltC},   {"Alt+D", kKeyAltD},   {"Alt+F", kKeyAltF},
+      {"Alt+H", kKeyAltH},   {"Alt+I", kKeyAltI},   {"Alt+J", kKeyAltJ},   {"Alt+L", kKeyAltL},
+      {"Alt+M", kKeyAltM},   {"Alt+N", kKeyAltN},   {"Alt+O", kKeyAltO},   {"Alt+P", kKeyAltP},
+      {"Alt+Q", kKeyAltQ},   {"Alt+S", kKeyAltS},   {"Alt+T", kKeyAltT},   {"Alt+W", kKeyAltW},
+  };
+  for (const auto& k : kKeys) {
+    SCOPED_TRACE(k.label);
+    const std::string word = std::string(" ") + k.label + " ";
+    int found = 0;
+    for (int row = 1; row <= con.rows; ++row) {
+      const std::string text = DisplayRowText(con, row);
+      for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        ++found;
+        const bool marked = text[at + word.size()] == '*';
+        EXPECT_EQ(marked, !KeyHasCommand(k.code));
+      }
+    }
+    EXPECT_EQ(found, 1);
+  }
 }
