@@ -52,7 +52,18 @@ void DrawOwnTitle(Editor& ed) {
 }
 
 void ShowTitleScreen(Editor& ed) {
-  if (!ShowHelpTitle(ed)) DrawOwnTitle(ed);
+  const bool ownHelp = !ed.ownHelpFile.empty() && FileExists(ed.files, ed.ownHelpFile);
+  if (!ownHelp) {
+    DrawOwnTitle(ed);
+  } else if (!ShowHelpTitle(ed)) {
+    // The viewer has already told of the file it could not read: a title
+    // after that would only ask for a second key.
+    if (FileError(ed.files)) {
+      SetFileErrorNumber(ed.files, 0);
+      return;
+    }
+    DrawOwnTitle(ed);
+  }
   WaitOnTitle(ed);
 }
 

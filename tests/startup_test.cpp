@@ -170,6 +170,20 @@ TEST_F(RunTest, AMousePressEndsTheTitle) {
   Run();
 }
 
+TEST_F(RunTest, ADamagedOwnHelpFileIsReportedOnceAndLeavesNoTitle) {
+  TempDir dir;
+  ed.ownHelpFile = dir.Make("SCRIBOX.HLP");
+  fe.Key(' ');  // ends the message box
+  fe.Key('z');  // already the editor's: no title waits for it
+  fe.Key(kKeyAltQ);
+  Run();
+  ASSERT_FALSE(fe.frames.empty());
+  EXPECT_EQ(FrameText(fe.frames[0], 14, 34, 13), "Press any key");
+  for (const CellBuffer& frame : fe.frames)
+    EXPECT_NE(FrameText(frame, 7, 30, 12), "SCRIBOX V1.0");
+  EXPECT_EQ(CellAt(fe.Shown(), 1, 1, false), 'z');
+}
+
 TEST_F(RunTest, FiftyRowsForTheRunAndTheDisplayPutBackAtTheEnd) {
   SetCursorShape(con, 6, 7);
   fe.Key(' ');
