@@ -75,7 +75,7 @@ bool ReadHelpDocument(Files& files, const std::string& path, HelpDocument& doc, 
   doc = HelpDocument{};
   int h = OpenFile(files, path, OpenMode::kRead);
   if (h < 0) {
-    error = path + ": " + ErrorMessage(FileErrorNumber(files));
+    error = ErrorMessage(FileErrorNumber(files));  // callers name the file
     return false;
   }
   HelpTable table;
