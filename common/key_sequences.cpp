@@ -363,6 +363,9 @@ Result ParseUtf8(std::string_view s, bool escWaited) {
   if (DecodeUtf8(std::string(s.substr(0, len)), 0, cp) != len) return Skip(len);  // overlong, surrogate
   int ch = UnicodeToCp437(cp);
   if (ch <= 0) return Skip(len);
+  // The glyphs of codes 8, 9, 10, 13 and 27 would read as Backspace, Tab,
+  // Ctrl+J, Enter and Esc: a pasted arrow or note must not act as a key.
+  if (ch == 8 || ch == 9 || ch == 10 || ch == 13 || ch == 27) return Skip(len);
   return Done(len, KeyEvent(ch, 0));
 }
 

@@ -83,6 +83,14 @@ TEST(KeyDecoder, BytesWithoutAKeyAreDropped) {
   EXPECT_TRUE(DecodeAll(std::string("\0", 1)).empty());
   EXPECT_TRUE(DecodeAll("\x1b[I\x1b[O").empty());
   EXPECT_TRUE(DecodeAll("\xe2\x82\xac").empty());
+  // Glyphs whose codes are those of control keys: inverse bullet (8), circle
+  // (9), inverse circle (10), eighth note (13), left arrow (27).
+  for (const char* glyph : {"\xe2\x97\x98", "\xe2\x97\x8b", "\xe2\x97\x99", "\xe2\x99\xaa", "\xe2\x86\x90"})
+    EXPECT_TRUE(DecodeAll(glyph).empty()) << testing::PrintToString(std::string(glyph));
+  std::vector<InputEvent> arrows = DecodeAll("\xe2\x86\x91\xe2\x86\x92");  // up and right arrows
+  ASSERT_EQ(arrows.size(), 2u);
+  EXPECT_EQ(arrows[0].code, 24);
+  EXPECT_EQ(arrows[1].code, 26);
   std::vector<InputEvent> broken = DecodeAll("\xc3(");  // the lead byte goes, the "(" stays
   ASSERT_EQ(broken.size(), 1u);
   EXPECT_EQ(broken[0].code, '(');
