@@ -13,6 +13,9 @@
 namespace {
 
 constexpr int kPickerAttr = kDialogAttr;
+// The columns inside the picker's frame.
+constexpr int kCaptionFirst = 3;
+constexpr int kCaptionLast = 77;
 
 struct PickerTexts {
   const char* prompt;
@@ -95,7 +98,11 @@ int PickLinkTarget(Editor& ed, int current, const std::string& caption, int help
   const PickerTexts& t = con.mousePresent ? kWithMouse : kWithoutMouse;
   PrintAt(con, t.prompt, 4, t.promptCol, kPickerAttr);
   PrintAt(con, t.keys, 23, t.keysCol, kPickerAttr);
-  PrintAt(con, caption, 5, (ed.width - static_cast<int>(caption.size())) / 2, kPickerAttr);
+  // However long the link text, the caption stays inside the frame: a
+  // caption reaching column 1 would write into the image beside the window.
+  std::string shown = caption.substr(0, kCaptionLast - kCaptionFirst + 1);
+  int captionCol = std::max(kCaptionFirst, (ed.width - static_cast<int>(shown.size())) / 2);
+  PrintAt(con, shown, 5, captionCol, kPickerAttr);
   ShowMouse(con);
 
   const ListLayout layout = ScreenGridLayout(7);
@@ -109,7 +116,8 @@ int PickLinkTarget(Editor& ed, int current, const std::string& caption, int help
 
   HideMouse(con);
   CloseWindow(ed);
-  return key == kKeyEsc ? -1 : selected;
+  // With no other screen there is nothing to link to, whatever the key.
+  return key == kKeyEsc || entries.empty() ? -1 : selected;
 }
 
 void AddLink(Editor& ed, int current) {

@@ -346,4 +346,67 @@ TEST_F(LinkFixture, ChangeLinkedScreenPicksANewTarget) {
   ChangeLinkedScreen(ed, 1);
 }
 
+TEST_F(LinkFixture, CaptionStaysInsideThePickerWhateverTheLinkLength) {
+  // Checks that the frame that first shows the picker shows the caption, cut
+  // to the 75 columns inside the frame, within them.
+  auto expectCaptionInside = [&](const std::string& caption) {
+    const std::string cut = caption.substr(0, 75);
+    for (const CellBuffer& f : fe.frames) {
+      if (FrameText(f, 4, 6, 10) != "Please use") continue;
+      size_t at = FrameText(f, 5, 1, 80).find(cut);
+      ASSERT_NE(at, std::string::npos) << caption;
+      EXPECT_GE(at + 1, 3u) << caption;
+      EXPECT_LE(at + cut.size(), 77u) << caption;
+      return;
+    }
+    ADD_FAILURE() << "no picker shown";
+  };
+  struct Case {
+    int width, rights;
+  } cases[] = {{40, 35}, {40, 37}, {80, 66}};
+  for (const Case& c : cases) {
+    ed.width = c.width;
+    for (int s = 1; s <= 4; ++s) ed.screens[static_cast<size_t>(s)].size = SizeWord(25, c.width);
+    FillWithPattern(con);
+    fe.frames.clear();
+    CellBuffer before = con.cells;
+    At(7, 1);
+    Rights(c.rights);
+    fe.Key(kKeyEnter);
+    fe.Key(kKeyEsc);  // in the picker
+    AddLink(ed, 1);
+    std::string text(static_cast<size_t>(c.rights + 1), ' ');
+    ReadScreenText(con, 7, 2, text);
+    expectCaptionInside("\"" + text + "\"");
+    EXPECT_EQ(con.cells, before) << c.rights;  // nothing written beside the window
+  }
+
+  // A link read from a file may be longer than the editor makes them.
+  ed.width = 80;
+  for (int s = 1; s <= 4; ++s) ed.screens[static_cast<size_t>(s)].size = SizeWord(25, 80);
+  FillWithPattern(con);
+  ed.links = {LinkEntry{3, 2, 79, 2}};
+  CellBuffer before = con.cells;
+  fe.frames.clear();
+  At(3, 40);
+  fe.Key(kKeyEsc);
+  ChangeLinkedScreen(ed, 1);
+  std::string text(78, ' ');
+  ReadScreenText(con, 3, 2, text);
+  expectCaptionInside("\"" + text + "\"");
+  EXPECT_EQ(con.cells, before);
+}
+
+TEST_F(LinkFixture, ChangeLinkedScreenWithNoOtherScreenChangesNothing) {
+  // A link pasted from another help file into a one-screen file.
+  Screens(1, 1);
+  ed.links.push_back(LinkEntry{3, 11, 15, 7});
+  At(3, 12);
+  fe.Key(kKeyEnter);  // the picker lists nothing to accept
+  ChangeLinkedScreen(ed, 1);
+  EXPECT_EQ(ed.links[0].target, 7);
+  EXPECT_FALSE(ed.changed);
+  EXPECT_TRUE(fe.ScriptDone());
+}
+
 }  // namespace
