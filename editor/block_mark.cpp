@@ -74,10 +74,28 @@ struct MarkEvent {
   int row = 0, col = 0;
 };
 
+// The buttons down now, with those pressed and already let go since the last
+// look: a press and its release can arrive together while the tool sleeps.
+MouseInfo ButtonsPressed(Console& con) {
+  MouseInfo m = MouseState(con);
+  const int held = m.buttons;
+  for (int b = 0; b < 3; ++b) {
+    ButtonInfo press = MousePressInfo(con, b);
+    if (press.count == 0 || (held & (1 << b)) != 0) continue;
+    m.buttons |= 1 << b;
+    if (b == 0 && (held & kButtonLeft) == 0) {
+      m.row = press.row;
+      m.col = press.col;
+    }
+  }
+  return m;
+}
+
 // Waits until a key, a button that means something, or the next marquee
-// step. A left button held on the moving corner itself does not count, so
-// holding still does not redraw.
-MarkEvent WaitForMarkInput(Editor& ed, const Rect& r, int mode, uint32_t start) {
+// step. While marking, a left button held on the moving corner itself does
+// not count, so holding still does not redraw; when only showing, the
+// pointer is pinned to that corner of a full screen, so any left click counts.
+MarkEvent WaitForMarkInput(Editor& ed, const Rect& r, int mode, uint32_t start, bool showOnly) {
   Console& con = ed.con;
   for (;;) {
     int key = PollKey(con);
@@ -88,7 +106,7 @@ MarkEvent WaitForMarkInput(Editor& ed, const Rect& r, int mode, uint32_t start) 
     }
     if (key != 0) return MarkEvent{MarkInput::kKey, key, 0, 0};
     if (con.mousePresent) {
-      MouseInfo m = MouseState(con);
+      MouseInfo m = ButtonsPressed(con);
       bool left = (m.buttons & kButtonLeft) != 0;
       bool right = (m.buttons & kButtonRight) != 0;
       if ((left && right) || (m.buttons & kButtonMiddle) != 0)
@@ -99,7 +117,7 @@ MarkEvent WaitForMarkInput(Editor& ed, const Rect& r, int mode, uint32_t start) 
         SetCursorVisible(con, false);
         continue;
       }
-      if (left && (m.row != r.bottom || m.col != r.right))
+      if (left && (showOnly || m.row != r.bottom || m.col != r.right))
         return MarkEvent{MarkInput::kJump, 0, m.row, m.col};
     }
     if (TickCount(con) - start >= static_cast<uint32_t>(kMarqueeTicks)) return MarkEvent{};
@@ -130,6 +148,8 @@ int MarkRect(Editor& ed, Rect& rect, int minExtent, int mode) {
 
   CursorState cursor = SaveCursor(con);
   MouseWindow(con, rect.bottom, rect.right, rows, cols);
+  // Presses from before the call belong to whoever asked before.
+  for (int b = 0; b < 3; ++b) MousePressInfo(con, b);
   SetCursorVisible(con, false);
 
   int result = 0;
@@ -142,7 +162,7 @@ int MarkRect(Editor& ed, Rect& rect, int minExtent, int mode) {
     DrawLabel(con, rect, rows, mode);
     if (!showOnly) ShowMouse(con);
 
-    MarkEvent ev = WaitForMarkInput(ed, rect, mode, start);
+    MarkEvent ev = WaitForMarkInput(ed, rect, mode, start, showOnly);
 
     if (!showOnly) HideMouse(con);
     ClearKeys(con);

@@ -280,4 +280,62 @@ TEST_F(MarkFixture, ShowOnlyEndsOnTheFirstKeyOrClickAndChangesNothing) {
   }
 }
 
+TEST_F(MarkFixture, ShowOnlyOnAFullScreenEndsOnAClickAnywhere) {
+  // The pointer window is the single corner cell (25, 80): wherever the
+  // reader clicks, the pointer is there.
+  CellBuffer before = con.cells;
+  Rect r{1, 1, 25, 80};
+  fe.Click(10, 10);
+  fe.Key('x');
+  EXPECT_EQ(MarkRect(ed, r, -1, kMarkShowSize), kKeyEsc);
+  EXPECT_FALSE(fe.ScriptDone());  // the click ended it, the key still waits
+  EXPECT_EQ(con.cells, before);
+}
+
+// Hands a click over whole at one wait, its press and release together, as a
+// terminal can when the program was busy.
+struct CoalescingFrontend : RecordingFrontend {
+  void Wait(Console& c, WaitMode mode, uint32_t untilTick) override {
+    if (mode != WaitMode::kPoll && script.size() >= 2 && script[0].kind == ScriptItem::kMouse &&
+        script[0].buttons != 0 && script[1].kind == ScriptItem::kMouse && script[1].buttons == 0) {
+      FeedMouse(c, script[0].row, script[0].col, script[0].buttons);
+      script.pop_front();
+    }
+    RecordingFrontend::Wait(c, mode, untilTick);
+  }
+};
+
+TEST(MarkClicks, AClickWhosePressAndReleaseCameTogetherIsNotLost) {
+  struct Case {
+    int minExtent, buttons;
+    int result, bottom, right;
+    bool helpShown;
+  } cases[] = {
+      {2, kButtonLeft, kKeyEnter, 12, 30, false},   // the corner jumps, Enter accepts
+      {2, kButtonMiddle, kKeyEnter, 7, 12, false},  // accepted at once
+      {2, kButtonRight, kKeyEnter, 7, 12, true},    // help; Esc leaves it, Enter accepts
+      {-1, kButtonLeft, kKeyEsc, 7, 12, false},     // ends showing at once
+  };
+  for (const Case& c : cases) {
+    CoalescingFrontend fe;
+    Console con;
+    ConsoleInit(con, &fe);
+    Editor ed{con};
+    InitLibrary(ed);
+    ed.ownHelpFile = OwnHelpFile(25);
+    Rect r{5, 10, 7, 12};
+    fe.Click(12, 30, c.buttons);
+    if (c.helpShown) fe.Key(kKeyEsc);
+    if (c.buttons != kButtonMiddle && c.minExtent >= 0) fe.Key(kKeyEnter);
+    fe.Key(kKeyEsc);  // only reached when the click was lost
+    EXPECT_EQ(MarkRect(ed, r, c.minExtent, kMarkBox), c.result) << c.buttons;
+    EXPECT_FALSE(fe.ScriptDone()) << c.buttons;
+    EXPECT_EQ(r.bottom, c.bottom) << c.buttons;
+    EXPECT_EQ(r.right, c.right) << c.buttons;
+    int shown = 0;
+    for (const CellBuffer& f : fe.frames) shown += FrameText(f, 13, 31, 7) == "Help 20";
+    EXPECT_EQ(shown, c.helpShown ? 1 : 0) << c.buttons;
+  }
+}
+
 }  // namespace
