@@ -138,3 +138,33 @@ TEST(BuiltOwnHelp, EditingKeysPageMarksExactlyTheKeysWithoutACommand) {
     EXPECT_EQ(found, 1);
   }
 }
+
+// A command's own page says it is missing exactly when its key runs nothing.
+TEST(BuiltOwnHelp, CommandPagesSayWhetherTheirKeyWorks) {
+  Files probe;
+  if (!FileExists(probe, kOwnHelp)) GTEST_SKIP() << "SCRIBOX.HLP is not built";
+  const struct {
+    int screen;
+    int code;
+  } kPages[] = {
+      {2, kKeyAltO},  {3, kKeyF3},    {4, kKeyAltS},  {7, kKeyAltQ},      {8, kKeyAltN},
+      {9, kKeyAltT},  {10, kKeyAltM}, {11, kKeyF2},   {12, kKeyAltJ},     {14, kKeyF4},
+      {15, kKeyF10},  {16, kKeyF7},   {17, kKeyF8},   {19, kKeyAltP},     {20, kKeyAltB},
+      {21, kKeyAltF}, {22, kKeyF5},   {23, kKeyF6},   {24, kKeyF9},       {25, kKeyShiftF9},
+      {26, kKeyAltH}, {30, kKeyAltI}, {31, kKeyAltD}, {32, kKeyIns},      {33, kKeyDel},
+      {34, kKeyAltC}, {35, kKeyAltA}, {36, kKeyAltL}, {37, kKeyAltW},
+  };
+  for (const auto& p : kPages) {
+    SCOPED_TRACE(p.screen);
+    HeadlessFrontend fe;
+    Console con;
+    ConsoleInit(con, &fe);
+    Files files;
+    int screen = p.screen;
+    ASSERT_TRUE(ViewHelp(con, files, EditorViewerHost(), kOwnHelp, screen, 0, 0, true));
+    bool saysMissing = false;
+    for (int row = 1; row <= con.rows; ++row)
+      saysMissing |= DisplayRowText(con, row).find("not in this version") != std::string::npos;
+    EXPECT_EQ(saysMissing, !KeyHasCommand(p.code));
+  }
+}
