@@ -11,9 +11,9 @@
 #include "editor/undo.h"
 #include "editor/window_stack.h"
 
-void SwitchScreen(Editor& ed, int target) {
+bool SwitchScreen(Editor& ed, int target) {
   const int from = ed.current;
-  if (!StoreScreen(ed, from) && FileErrorNumber(ed.files) != 127) return;
+  if (!StoreScreen(ed, from) && FileErrorNumber(ed.files) != 127) return false;
   if (target > ed.screenCount) target = ed.screenCount;
   ed.current = target;
   if (!LoadScreen(ed, target) && from <= ed.screenCount) {
@@ -21,6 +21,7 @@ void SwitchScreen(Editor& ed, int target) {
     // the display and the screen number agree.
     ed.current = from;
   }
+  return true;
 }
 
 void PreviousScreen(Editor& ed) {
@@ -42,8 +43,8 @@ void LastScreen(Editor& ed) {
 void JumpTo(Editor& ed) {
   int target = PickScreen(ed, ed.current);
   if (target == 0) return;
-  SwitchScreen(ed, target);
-  ed.changed = false;
+  // A store that failed leaves the edits unsaved: the flag must stay.
+  if (SwitchScreen(ed, target)) ed.changed = false;
 }
 
 void AddNew(Editor& ed) {

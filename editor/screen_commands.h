@@ -6,8 +6,9 @@
 struct Editor;
 
 // Stores the current screen and loads target; stays on the current screen
-// when the store fails (a given-up new screen lets the switch go on).
-void SwitchScreen(Editor& ed, int target);
+// when the store fails (a given-up new screen lets the switch go on), and
+// then returns false.
+bool SwitchScreen(Editor& ed, int target);
 
 void PreviousScreen(Editor& ed);  // PgUp
 void NextScreen(Editor& ed);      // PgDn

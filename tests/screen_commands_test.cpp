@@ -58,6 +58,13 @@ TEST_F(ScreenCommands, AFailedStoreKeepsTheCurrentScreen) {
   EXPECT_TRUE(ed.changed);
   EXPECT_EQ(DisplayText(con, 1, 1, 7), "unsaved");
   EXPECT_TRUE(AnyFrameShows(fe.frames, 12, "File not found"));
+  // Jump To, too, keeps the edits marked unsaved, so that Quit still asks.
+  fe.Key(kKeyEnter);  // screen 2 in the picker
+  fe.Key(' ');
+  JumpTo(ed);
+  EXPECT_EQ(ed.current, 1);
+  EXPECT_TRUE(ed.changed);
+  EXPECT_TRUE(fe.ScriptDone());
 }
 
 TEST_F(ScreenCommands, UndoHistoryIsDiscardedWhenTheScreenChanges) {
