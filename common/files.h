@@ -67,8 +67,9 @@ struct DirEntry {
   int64_t size = 0;
   int64_t modified = 0;  // seconds since the epoch
 };
-// The entries of a directory whose names match the pattern (* and ?, case
-// kept), "." and ".." left out; sorted by name. No match sets 53.
+// The entries of a directory whose names match the pattern (* and ?,
+// letters in either case; names as they are), "." and ".." left out; sorted
+// by name. No match sets 53.
 std::vector<DirEntry> SearchDirectory(Files& files, const std::string& directory,
                                       const std::string& pattern);
 bool MatchPattern(const std::string& pattern, const std::string& name);

@@ -26,12 +26,14 @@ struct FileDialog : EditorInTempDir {
 };
 
 TEST_F(FileDialog, ListsMatchingFilesThenParentAndSubdirectories) {
-  for (const char* n : {"b.hlp", "a.hlp", "c.txt", "Mixed.hlp"}) Touch(n);
+  // Patterns match either case, as a user of "*.hlp" expects; names are
+  // listed in their own case.
+  for (const char* n : {"b.hlp", "a.hlp", "c.txt", "Mixed.hlp", "UPPER.HLP"}) Touch(n);
   std::filesystem::create_directory(dir / "sub");
   std::filesystem::create_directory(dir / ".hidden");
   fe.Key(kKeyEsc);
   EXPECT_EQ(Select(), "");
-  EXPECT_EQ(Shown(), (std::vector<std::string>{"Mixed.hlp", "a.hlp", "b.hlp", "../", "sub/"}));
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"Mixed.hlp", "UPPER.HLP", "a.hlp", "b.hlp", "../", "sub/"}));
   const CellBuffer& f = fe.frames.back();
   EXPECT_EQ(FrameText(f, 5, 31, 18), " Open Screen File ");
   EXPECT_EQ(FrameText(f, 7, 7, 9), "File Name");

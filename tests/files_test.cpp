@@ -130,11 +130,12 @@ TEST_F(FilesTest, SearchKeepsCaseSortsAndReportsNoMatch) {
   Make("c.HLP", "");
   std::filesystem::create_directory(dir / "d.hlp");
   std::vector<DirEntry> found = SearchDirectory(files, dir.string(), "*.hlp");
-  ASSERT_EQ(found.size(), 3u);
+  ASSERT_EQ(found.size(), 4u);
   EXPECT_EQ(found[0].name, "B.hlp");
   EXPECT_EQ(found[1].name, "a.hlp");
   EXPECT_EQ(found[1].size, 2);
-  EXPECT_TRUE(found[2].isDirectory);
+  EXPECT_EQ(found[2].name, "c.HLP");
+  EXPECT_TRUE(found[3].isDirectory);
   EXPECT_EQ(FileErrorNumber(files), 0);
   EXPECT_TRUE(SearchDirectory(files, dir.string(), "*.txt").empty());
   EXPECT_EQ(FileErrorNumber(files), 53);
@@ -146,9 +147,9 @@ TEST(MatchPattern, StarsAndQuestionMarks) {
   struct Case {
     const char *pattern, *name;
     bool match;
-  } cases[] = {{"*", "x", true},           {"*.hlp", "a.hlp", true}, {"*.hlp", "a.HLP", false},
+  } cases[] = {{"*", "x", true},           {"*.hlp", "a.hlp", true}, {"*.hlp", "a.HLP", true},
                {"?.hlp", "ab.hlp", false}, {"a*b*c", "aXbYc", true}, {"a*b", "ab", true},
-               {"a*b", "abc", false},      {"", "", true},           {"*.*", "noext", false}};
+               {"a*b", "abc", false},      {"A?C", "abc", true},      {"", "", true},           {"*.*", "noext", false}};
   for (const Case& c : cases)
     EXPECT_EQ(MatchPattern(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
 }
