@@ -11,7 +11,12 @@ void OpenCommand(Editor& ed) {
   }
   if (!OpenHelpFile(ed, "")) return;
   ed.current = 1;
-  LoadScreen(ed, 1);
+  if (!LoadScreen(ed, 1)) {
+    // The display still shows the previous file's screen; left there, the
+    // next store would write it into this file as its screen 1.
+    ClearEditArea(ed);
+    ed.links.clear();
+  }
   ed.changed = false;
 }
 

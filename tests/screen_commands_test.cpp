@@ -1,6 +1,7 @@
 #include "editor/screen_commands.h"
 
 #include "editor/file_commands.h"
+#include "editor/file_moves.h"
 #include "editor/key_table.h"
 #include "editor/quit_command.h"
 #include "editor/screen_picker.h"
@@ -232,6 +233,22 @@ TEST_F(ScreenCommands, OpenAsksAboutChangesAndOpensTheChosenFile) {
   EXPECT_EQ(ed.screenCount, 2);
   EXPECT_EQ(DisplayText(con, 1, 1, 8), "screen 1");
   EXPECT_EQ(ReadBytes(dir / "a.hlp"), BuildHelpFile(Numbered(1)));
+}
+
+TEST_F(ScreenCommands, OpeningAFileWhoseFirstScreenCannotBeReadShowsNothingOfTheOldOne) {
+  Bytes cut = BuildHelpFile({Full("other")});
+  cut.resize(HeaderBytes(1) + 2);  // the table is whole, the data is not
+  WriteBytes(dir / "cut.hlp", cut);
+  OpenFixture("a.hlp", Numbered(2));
+  fe.Type("cut.hlp");
+  fe.Key(kKeyEnter);
+  fe.Key(' ');  // the read error
+  OpenCommand(ed);
+  EXPECT_EQ(ed.helpFileName, dir.string() + "/cut.hlp");
+  EXPECT_EQ(ed.current, 1);
+  EXPECT_EQ(DisplayRowText(con, 1), std::string(80, ' '));
+  EXPECT_TRUE(ed.links.empty());
+  EXPECT_TRUE(fe.ScriptDone());
 }
 
 TEST_F(ScreenCommands, QuitAsksOnlyWhenThereAreChanges) {
