@@ -85,10 +85,16 @@ void ShowLinkInfo(Editor& ed, int current) {
     title = TitleText(ed.screens[static_cast<size_t>(link.target)]);
   PrintAt(con, "Linked Screen Title: " + title, 13, 20, kDialogAttr);
   ExitPrompt(ed, 15);
-  // A key typed before the dialog opened ends it at once.
+  // A key typed before the dialog opened ends it at once. A press counts
+  // even when its release came in with it, which a look at the buttons
+  // alone would miss.
+  for (int b = 0; b < 3; ++b) MousePressInfo(con, b);
   for (;;) {
     if (PollKey(con) != 0) break;
     if (MouseState(con).buttons != 0) break;
+    bool pressed = false;
+    for (int b = 0; b < 3; ++b) pressed = MousePressInfo(con, b).count > 0 || pressed;
+    if (pressed) break;
     WaitForInput(con);
   }
   FlushMouseClicks(con);

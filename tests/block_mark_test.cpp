@@ -292,19 +292,6 @@ TEST_F(MarkFixture, ShowOnlyOnAFullScreenEndsOnAClickAnywhere) {
   EXPECT_EQ(con.cells, before);
 }
 
-// Hands a click over whole at one wait, its press and release together, as a
-// terminal can when the program was busy.
-struct CoalescingFrontend : RecordingFrontend {
-  void Wait(Console& c, WaitMode mode, uint32_t untilTick) override {
-    if (mode != WaitMode::kPoll && script.size() >= 2 && script[0].kind == ScriptItem::kMouse &&
-        script[0].buttons != 0 && script[1].kind == ScriptItem::kMouse && script[1].buttons == 0) {
-      FeedMouse(c, script[0].row, script[0].col, script[0].buttons);
-      script.pop_front();
-    }
-    RecordingFrontend::Wait(c, mode, untilTick);
-  }
-};
-
 TEST(MarkClicks, AClickWhosePressAndReleaseCameTogetherIsNotLost) {
   struct Case {
     int minExtent, buttons;

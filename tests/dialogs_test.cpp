@@ -112,6 +112,30 @@ TEST_F(Dialogs, ScreenInformationIgnoresAKeyTypedBeforeButLinkInformationTakesIt
   fe.Key('k');
   ShowScreenInfo(ed, 7, 1);
   EXPECT_TRUE(fe.ScriptDone());
+
+  fe.Click(3, 3);
+  ShowLinkInfo(ed, 1);
+  EXPECT_TRUE(fe.ScriptDone());
+}
+
+TEST(InfoDialogClicks, AClickWhosePressAndReleaseCameTogetherEndsEither) {
+  CoalescingFrontend fe{25, 80};
+  Console con;
+  ConsoleInit(con, &fe);
+  Editor ed{con};
+  InitLibrary(ed);
+  ed.screenCount = 2;
+  ed.current = 1;
+  ed.screens[1].size = SizeWord(25, 80);
+  ed.links = {LinkEntry{1, 10, 14, 2}};
+  ed.cursorRow = 1;
+  ed.cursorCol = 12;
+  fe.Click(3, 3);
+  ShowLinkInfo(ed, 1);
+  EXPECT_TRUE(fe.ScriptDone());
+  fe.Click(3, 3);
+  ShowScreenInfo(ed, 7, 1);
+  EXPECT_TRUE(fe.ScriptDone());
 }
 
 TEST_F(Dialogs, ScreenPickerListsTheOtherScreens) {
