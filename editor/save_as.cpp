@@ -46,7 +46,17 @@ bool SaveHelpFileTo(Editor& ed, const std::string& name, const std::vector<uint8
     return false;
   };
 
-  if (FileExists(files, name)) {
+  // A name ending in ".bak" is its own backup: the file is replaced, with no
+  // backup, rather than deleted first and then missed by the rename.
+  const bool ownBackup = backup == name || SameFile(files, backup, name);
+  if (saveAs && !ownBackup && FileExists(files, name) && SameFile(files, backup, ed.helpFileName)) {
+    // The backup would be the open file itself: deleting it would lose the
+    // work stored in it, so nothing is saved.
+    MessageBox(ed, "Unable to create .BAK file");
+    SetFileErrorNumber(files, 127);
+    return false;
+  }
+  if (!ownBackup && FileExists(files, name)) {
     if (FileExists(files, backup)) {
       DeleteFile(files, backup);
       if (FileError(files)) {
@@ -62,7 +72,7 @@ bool SaveHelpFileTo(Editor& ed, const std::string& name, const std::vector<uint8
   }
 
   if (saveAs) {
-    const std::string source = ontoOpenFile ? backup : ed.helpFileName;
+    const std::string source = ontoOpenFile && backedUp ? backup : ed.helpFileName;
     FileStatus status;
     if (!StatFile(files, source, status)) return fail("");
     int from = OpenFile(files, source, OpenMode::kRead);

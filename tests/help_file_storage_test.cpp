@@ -354,6 +354,32 @@ TEST_F(StorageTest, AnOldBackupThatCannotGoStopsTheSave) {
   EXPECT_EQ(ed.helpFileName, "a.hlp");
 }
 
+TEST_F(StorageTest, ABackupNameThatIsTheOpenFileOrTheNameItselfLosesNothing) {
+  // The open file is a backup; saving it as the name it backs up would
+  // first delete it: refused, both files as they were.
+  OpenFixture("a.bak", {Full("work")});
+  const Bytes work = ReadBytes(dir / "a.bak");
+  WriteBytes(dir / "a.hlp", {'o', 'l', 'd'});
+  fe.Key(' ');
+  EXPECT_FALSE(SaveHelpFileTo(ed, "a.hlp", {}));
+  EXPECT_TRUE(AnyFrameShows(fe.frames, 12, "Unable to create .BAK file"));
+  EXPECT_EQ(FileErrorNumber(ed.files), 127);
+  EXPECT_EQ(ReadBytes(dir / "a.bak"), work);
+  EXPECT_EQ(ReadBytes(dir / "a.hlp"), (Bytes{'o', 'l', 'd'}));
+  EXPECT_EQ(ed.helpFileName, "a.bak");
+  EXPECT_TRUE(fe.ScriptDone());
+
+  // A name ending in ".bak" is replaced in place of being backed up; onto
+  // the open file itself that is an identical copy.
+  WriteBytes(dir / "x.bak", {'x'});
+  ASSERT_TRUE(SaveHelpFileTo(ed, "x.bak", {}));
+  EXPECT_EQ(ReadBytes(dir / "x.bak"), work);
+  ASSERT_TRUE(SaveHelpFileTo(ed, "x.bak", {}));
+  EXPECT_EQ(ReadBytes(dir / "x.bak"), work);
+  EXPECT_EQ(ed.helpFileName, "x.bak");
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"a.bak", "a.hlp", "x.bak"}));
+}
+
 TEST_F(StorageTest, AFailedFirstSaveLeavesNoHalfFileAndPutsTheOldOneBack) {
   StartUnnamed();
   Paint("new");
