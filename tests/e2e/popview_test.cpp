@@ -33,7 +33,9 @@ std::string DemoFile() {
     screens.push_back(TextScreen(6, 30, {"SCREEN TWO", "back to \x11One\x10"}, {LinkEntry{2, 9, 14, 1}}, 0x4E));
     screens.push_back(TextScreen(4, 20, {"SCREEN THREE"}));
     screens.push_back(TextScreen(5, 50, {"SCREEN FOUR"}, {}, 0x2F));
-    std::string dir = testing::TempDir() + "popview-e2e";
+    // ctest runs each test in a process of its own, side by side: each
+    // process writes its own fixture, so none reads another's half-written.
+    std::string dir = testing::TempDir() + "popview-e2e-" + std::to_string(getpid());
     mkdir(dir.c_str(), 0700);
     std::vector<uint8_t> bytes = BuildHelpFile(screens);
     std::string file = dir + "/demo.hlp";
@@ -186,7 +188,7 @@ std::string FileText(const std::string& path) {
 TEST(PopviewEndToEnd, NarrowTerminalGetsTheBuzzAndNoPopUp) {
   TmuxSession tmux(60, 25);
   ASSERT_TRUE(Install(tmux, "demo"));
-  std::string log = testing::TempDir() + "popview-narrow.out";
+  std::string log = testing::TempDir() + "popview-narrow-" + std::to_string(getpid()) + ".out";
   std::remove(log.c_str());
   tmux.Tmux({"pipe-pane", "-o", "-t", "e2e", "cat >> " + ShellQuote(log)});
   std::string before = tmux.CaptureWithColours();
