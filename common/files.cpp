@@ -381,6 +381,16 @@ void SyncDirectoryOf(Files& files, const std::string& path) {
   close(fd);
 }
 
+std::string LinkTarget(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  char* resolved = realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return path;
+  std::string out = resolved;
+  free(resolved);
+  return out;
+}
+
 bool SameFile(Files& files, const std::string& a, const std::string& b) {
   if (Fault(files, FileOp::kStat, a)) return false;
   struct stat sa {}, sb {};

@@ -92,6 +92,9 @@ void SetFileTime(Files& files, int handle, const FileStatus& status);
 // Creates a new, empty file with a unique name in the directory of nearPath,
 // open for reading and writing; its name is returned in tempPath.
 int CreateTempFile(Files& files, const std::string& nearPath, std::string& tempPath);
+// The file a name leads to, through any symbolic links; the name itself
+// when it leads nowhere. Sets no error.
+std::string LinkTarget(const std::string& path);
 // Makes a rename in the directory of path survive a crash.
 void SyncDirectoryOf(Files& files, const std::string& path);
 // True when both names lead to the same existing file.

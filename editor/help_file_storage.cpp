@@ -163,10 +163,13 @@ bool WriteScreenData(Editor& ed, int s, const std::vector<uint8_t>& data, int im
   entry.imageLength = static_cast<uint16_t>(imageLength);
   entry.linkBytes = static_cast<uint16_t>(data.size() - static_cast<size_t>(imageLength));
 
+  // The copy takes the place of the file a link leads to, so that the link
+  // stays and the file it shares is the one updated.
+  const std::string target = LinkTarget(ed.helpFileName);
   FileStatus status;
-  if (!StatFile(files, ed.helpFileName, status)) return fail(source, "");
+  if (!StatFile(files, target, status)) return fail(source, "");
   std::string temp;
-  int copy = CreateTempFile(files, ed.helpFileName, temp);
+  int copy = CreateTempFile(files, target, temp);
   if (FileError(files)) return fail(source, "");
   bool copied = CopyContents(files, source, copy, kMoveChunkBytes);
   int error = FileErrorNumber(files);
@@ -175,7 +178,7 @@ bool WriteScreenData(Editor& ed, int s, const std::vector<uint8_t>& data, int im
   SetFileErrorNumber(files, error);
   if (!copied || error != 0) return fail(copy, temp);
   if (!UpdateInPlace(ed, copy, s, fileCount, oldLength, data)) return fail(copy, temp);
-  if (!CommitCopy(files, copy, temp, ed.helpFileName, status)) return fail(-1, temp);
+  if (!CommitCopy(files, copy, temp, target, status)) return fail(-1, temp);
   return true;
 }
 

@@ -126,6 +126,21 @@ TEST_F(StorageTest, AStoreKeepsThePermissionsAndLeavesNoOtherFile) {
   EXPECT_EQ(Listing(), std::vector<std::string>{"a.hlp"});
 }
 
+TEST_F(StorageTest, AStoreThroughASymbolicLinkUpdatesTheFileItLeadsTo) {
+  std::filesystem::create_directory(dir / "shared");
+  WriteBytes(dir / "shared/real.hlp", BuildHelpFile({Full("one"), Full("two")}));
+  std::filesystem::create_symlink("shared/real.hlp", dir / "link.hlp");
+  ASSERT_TRUE(OpenHelpFile(ed, "link.hlp"));
+  ed.current = 1;
+  ASSERT_TRUE(LoadScreen(ed, 1));
+  Paint("changed");
+  ASSERT_TRUE(StoreScreen(ed, 1));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.hlp"));
+  EXPECT_EQ(ReadBytes(dir / "shared/real.hlp"), BuildHelpFile({Full("changed"), Full("two")}));
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"link.hlp", "shared"}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "shared"), {}), 1);
+}
+
 TEST_F(StorageTest, SaveAsOntoTheOpenFileLeavesItAsTheBackupAndAnIdenticalCopy) {
   OpenFixture("a.hlp", {Full("one"), Full("two")});
   Bytes before = ReadBytes(dir / "a.hlp");
