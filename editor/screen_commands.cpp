@@ -16,10 +16,11 @@ bool SwitchScreen(Editor& ed, int target) {
   if (!StoreScreen(ed, from) && FileErrorNumber(ed.files) != 127) return false;
   if (target > ed.screenCount) target = ed.screenCount;
   ed.current = target;
-  if (!LoadScreen(ed, target) && from <= ed.screenCount) {
-    // The stored screen is still on the display: it stays current, so that
-    // the display and the screen number agree.
-    ed.current = from;
+  if (!LoadScreen(ed, target)) {
+    // The display still shows the stored screen, or the one that took the
+    // place of a given-up screen: that one stays current, so that the
+    // display and the screen number agree.
+    ed.current = from <= ed.screenCount ? from : ed.screenCount;
   }
   return true;
 }

@@ -1,5 +1,7 @@
 #include "editor/screen_commands.h"
 
+#include <cerrno>
+
 #include "editor/file_commands.h"
 #include "editor/file_moves.h"
 #include "editor/key_table.h"
@@ -118,6 +120,26 @@ TEST_F(ScreenCommands, AGivenUpNewScreenGivesWayToTheLastRealOne) {
   EXPECT_EQ(ed.current, 2);
   EXPECT_EQ(DisplayText(con, 1, 1, 8), "screen 2");
   EXPECT_EQ(ReadBytes(dir / "a.hlp"), BuildHelpFile(Numbered(2)));
+}
+
+TEST_F(ScreenCommands, AGivenUpScreenWhoseTargetCannotBeReadLeavesTheShownScreenCurrent) {
+  OpenFixture("a.hlp", Numbered(2));
+  ed.current = 2;
+  ASSERT_TRUE(LoadScreen(ed, 2));
+  AddNew(ed);
+  ASSERT_EQ(ed.current, 3);
+  // The store gives screen 3 up and shows screen 2; then reading screen 1
+  // fails (the third open).
+  int opens = 0;
+  ed.files.fault = [&opens](FileOp op) { return op == FileOp::kOpen && ++opens == 3 ? EIO : 0; };
+  fe.Key(kKeyEnter);  // screen 1, the first entry
+  fe.Key(' ');        // the read error
+  JumpTo(ed);
+  ed.files.fault = nullptr;
+  EXPECT_EQ(ed.screenCount, 2);
+  EXPECT_EQ(DisplayText(con, 1, 1, 8), "screen 2");
+  EXPECT_EQ(ed.current, 2);
+  EXPECT_TRUE(fe.ScriptDone());
 }
 
 TEST_F(ScreenCommands, AddNewRefusesTheTwoHundredFiftySixthScreen) {
