@@ -12,13 +12,22 @@
 
 namespace {
 
-using ScreenCommands = EditorInTempDir;
-
 std::vector<FixtureScreen> Numbered(int n) {
   std::vector<FixtureScreen> list;
   for (int i = 1; i <= n; ++i) list.push_back(Full("screen " + std::to_string(i), "Title " + std::to_string(i)));
   return list;
 }
+
+struct ScreenCommands : EditorInTempDir {
+  // A two-screen file with a new, unchanged screen 3 added after screen 2.
+  void NewThirdScreen() {
+    OpenFixture("a.hlp", Numbered(2));
+    ed.current = 2;
+    ASSERT_TRUE(LoadScreen(ed, 2));
+    AddNew(ed);
+    ASSERT_EQ(ed.current, 3);
+  }
+};
 
 TEST_F(ScreenCommands, PagingStoresTheScreenAndLoadsTheNext) {
   OpenFixture("a.hlp", Numbered(3));
@@ -101,11 +110,7 @@ TEST_F(ScreenCommands, AddNewOnAFreshScreenWritesTheFileOnlyAfterAChange) {
 }
 
 TEST_F(ScreenCommands, AGivenUpNewScreenGivesWayToTheLastRealOne) {
-  OpenFixture("a.hlp", Numbered(2));
-  ed.current = 2;
-  ASSERT_TRUE(LoadScreen(ed, 2));
-  AddNew(ed);
-  ASSERT_EQ(ed.current, 3);
+  NewThirdScreen();
   NextScreen(ed);  // the last screen: nothing
   EXPECT_EQ(ed.current, 3);
   // Save gives the unchanged new screen up and shows screen 2 again.
@@ -123,11 +128,7 @@ TEST_F(ScreenCommands, AGivenUpNewScreenGivesWayToTheLastRealOne) {
 }
 
 TEST_F(ScreenCommands, AGivenUpScreenWhoseTargetCannotBeReadLeavesTheShownScreenCurrent) {
-  OpenFixture("a.hlp", Numbered(2));
-  ed.current = 2;
-  ASSERT_TRUE(LoadScreen(ed, 2));
-  AddNew(ed);
-  ASSERT_EQ(ed.current, 3);
+  NewThirdScreen();
   // The store gives screen 3 up and shows screen 2; then reading screen 1
   // fails (the third open).
   int opens = 0;
