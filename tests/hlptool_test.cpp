@@ -4,6 +4,7 @@
 #include <functional>
 #include <cstdlib>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <sstream>
 
 #include "tools/help_check.h"
@@ -28,7 +29,11 @@ Bytes Compile(const std::string& source) {
   return bytes;
 }
 
-std::string TempPath(const std::string& name) { return testing::TempDir() + "hlptool_" + name; }
+// ctest runs each test in a process of its own, side by side: the process id
+// keeps one test's files from another's.
+std::string TempPath(const std::string& name) {
+  return testing::TempDir() + "hlptool_" + std::to_string(getpid()) + "_" + name;
+}
 
 // Help file bytes -> document (through the file layer, as dump reads) ->
 // source -> bytes.
