@@ -60,11 +60,16 @@ void Repaint(PtyHost& host) {
 }
 
 void ShellOutput(PtyHost& host, const char* bytes, size_t n) {
+  host.lastOutputMs = MonotonicMs();
+  // The terminal gets the bytes before the emulator does, so that both work
+  // at once.
+  if (!host.behind) {
+    host.toTerminal.append(bytes, n);
+    WriteSome(host.ttyOut, host.toTerminal);
+  }
   EmulatorFeed(host.emu, bytes, n);
   ScanOutput(host.scan, bytes, n);
-  host.lastOutputMs = MonotonicMs();
   if (host.behind) return;
-  host.toTerminal.append(bytes, n);
   host.terminalAlt = host.emu.altScreen;
   if (host.toTerminal.size() > kBehindBytes) {
     host.behind = true;
