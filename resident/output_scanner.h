@@ -25,6 +25,8 @@ void ScanOutput(OutputScanner& scan, const char* bytes, size_t length);
 // True when the last byte ended a character and no sequence is open.
 bool BetweenSequences(const OutputScanner& scan);
 bool PrivateModeSet(const OutputScanner& scan, int mode);
+// Whether the output has switched the terminal to its alternate screen.
+bool ScannedAltScreen(const OutputScanner& scan);
 // Forgets what a full reset (RIS) clears.
 void ResetModes(OutputScanner& scan);
 

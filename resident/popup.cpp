@@ -12,7 +12,8 @@ void RunPopUp(PtyHost& host, ResidentState& state) {
   fe.ttyIn = host.ttyIn;
   fe.ttyOut = host.ttyOut;
   fe.ptyMaster = host.master;
-  fe.emu = &host.emu;
+  fe.feeder = &host.feeder;
+  FeederDrain(host.feeder);
   fe.scan = &host.scan;
   fe.rows = host.emu.rows;
   fe.cols = host.emu.cols;

@@ -128,7 +128,7 @@ void PopUpFrontend::Wait(Console& con, WaitMode mode, uint32_t untilTick) {
       char buf[65536];
       ssize_t n = read(ptyMaster, buf, sizeof buf);
       if (n > 0) {
-        EmulatorFeed(*emu, buf, static_cast<size_t>(n));
+        FeederPush(*feeder, buf, static_cast<size_t>(n));
         ScanOutput(*scan, buf, static_cast<size_t>(n));
       } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
         shellEnded = true;

@@ -10,6 +10,7 @@
 #include "common/console.h"
 #include "common/frontend.h"
 #include "common/key_sequences.h"
+#include "resident/emulator_feeder.h"
 #include "resident/output_scanner.h"
 #include "resident/screen_emulator.h"
 
@@ -17,7 +18,7 @@ struct PopUpFrontend : Frontend {
   int ttyIn = -1;
   int ttyOut = -1;
   int ptyMaster = -1;  // -1: no shell to read
-  ScreenEmulator* emu = nullptr;
+  EmulatorFeeder* feeder = nullptr;
   OutputScanner* scan = nullptr;
   int hotKeyCode = 0;  // the hot key's PC key code: dropped during the pop-up
   int hotKeyShift = 0;

@@ -36,6 +36,7 @@ winsize TerminalSize(int fd) {
 void Resize(PtyHost& host) {
   winsize ws = TerminalSize(host.ttyIn);
   ioctl(host.master, TIOCSWINSZ, &ws);
+  FeederDrain(host.feeder);
   EmulatorResize(host.emu, ws.ws_row, ws.ws_col);
 }
 
@@ -67,11 +68,13 @@ void ShellOutput(PtyHost& host, const char* bytes, size_t n) {
     host.toTerminal.append(bytes, n);
     WriteSome(host.ttyOut, host.toTerminal);
   }
-  EmulatorFeed(host.emu, bytes, n);
+  FeederPush(host.feeder, bytes, n);
   ScanOutput(host.scan, bytes, n);
   if (host.behind) return;
-  host.terminalAlt = host.emu.altScreen;
-  if (host.toTerminal.size() > kBehindBytes) {
+  host.terminalAlt = ScannedAltScreen(host.scan);
+  // Skipping pays only while the emulator keeps up: the screen repainted
+  // afterwards must wait for it.
+  if (host.toTerminal.size() > kBehindBytes && FeederWaiting(host.feeder) < kBehindBytes / 4) {
     host.behind = true;
     host.cutInSequence = !BetweenSequences(host.scan);
   }
@@ -139,6 +142,7 @@ void RestoreTerminal(PtyHost& host) {
 }  // namespace
 
 std::string ScreenBack(PtyHost& host) {
+  FeederDrain(host.feeder);
   std::string text;
   if (host.emu.altScreen != host.terminalAlt)
     text += host.emu.altScreen ? "\x1b[?1049h" : "\x1b[?1049l";
@@ -196,6 +200,7 @@ bool StartHost(PtyHost& host, ResidentState& state, const std::vector<std::strin
   for (const std::string& line : banner) start += line + "\r\n";
   EmulatorFeed(host.emu, start.data(), start.size());
   WriteAll(host.ttyOut, std::string(ws.ws_row, '\n') + start);
+  FeederStart(host.feeder, host.emu);
 
   const char* slave = ptsname(host.master);
   std::string dir = SocketDirectory();
@@ -287,6 +292,7 @@ int RunHost(PtyHost& host, ResidentState& state) {
     close(host.listenFd);
     unlink(host.socketPath.c_str());
   }
+  FeederStop(host.feeder);
   EmulatorClose(host.emu);
   return host.exitStatus;
 }

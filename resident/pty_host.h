@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "resident/command_line.h"
+#include "resident/emulator_feeder.h"
 #include "resident/hot_key.h"
 #include "resident/output_scanner.h"
 #include "resident/resident_socket.h"
@@ -40,6 +41,7 @@ struct PtyHost {
   pid_t child = -1;
   int signalFd = -1;
   ScreenEmulator emu;
+  EmulatorFeeder feeder;  // emu is read only after FeederDrain
   OutputScanner scan;
   HotKeyMatcher matcher;
   std::string toTerminal;  // output not yet written
