@@ -212,9 +212,36 @@ bool StartHost(PtyHost& host, ResidentState& state, const std::vector<std::strin
   return true;
 }
 
+// Waits for the shell so that its status is POPVIEW's and nothing of it is
+// left behind. A shell still running (POPVIEW was told to end, or its
+// terminal went away) gets the hang-up a closing terminal gives, and is
+// killed if it will not go.
+namespace {
+
+int ReapShell(PtyHost& host, bool shellGone) {
+  if (!shellGone) {
+    kill(-host.child, SIGHUP);
+    close(host.master);
+    host.master = -1;
+  }
+  int status = 0;
+  for (int i = 0; i < 100; ++i) {
+    if (waitpid(host.child, &status, WNOHANG) == host.child)
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    poll(nullptr, 0, 20);
+  }
+  kill(-host.child, SIGKILL);
+  kill(host.child, SIGKILL);
+  if (waitpid(host.child, &status, 0) == host.child && WIFEXITED(status)) return WEXITSTATUS(status);
+  return 1;
+}
+
+}  // namespace
+
 int RunHost(PtyHost& host, ResidentState& state) {
   bool ending = false;
   bool shellGone = false;
+  bool terminalGone = false;
   char buf[kReadBytes];
   while (!shellGone) {
     uint64_t now = MonotonicMs();
@@ -261,12 +288,13 @@ int RunHost(PtyHost& host, ResidentState& state) {
     if (fds[2].revents & POLLIN) {
       ssize_t n = read(host.ttyIn, buf, sizeof buf);
       if (n > 0) TerminalInput(host, state, buf, static_cast<size_t>(n));
-      else if (n == 0) break;
+      else if (n == 0 || (errno != EAGAIN && errno != EINTR)) terminalGone = true;
+    } else if (fds[2].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+      terminalGone = true;
     }
-    if (fds[2].revents & (POLLHUP | POLLERR)) {
-      kill(-host.child, SIGHUP);
-      ending = true;
-    }
+    // With the terminal gone nothing can be shown or typed any more: a dead
+    // descriptor polls ready at once, so staying would only spin.
+    if (terminalGone) break;
     if (!host.toTerminal.empty()) WriteSome(host.ttyOut, host.toTerminal);
     if (host.behind && host.toTerminal.empty()) Repaint(host);
     if (!host.toShell.empty()) WriteSome(host.master, host.toShell);
@@ -279,15 +307,13 @@ int RunHost(PtyHost& host, ResidentState& state) {
     }
     std::erase_if(host.clients, [](const ResidentClient& c) { return c.fd < 0; });
   }
-  // What the shell wrote last still goes out.
-  if (host.behind) Repaint(host);
-  WriteAll(host.ttyOut, host.toTerminal);
-  RestoreTerminal(host);
-  if (!host.shellExited) {
-    int status = 0;
-    if (waitpid(host.child, &status, WNOHANG) == host.child)
-      host.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+  if (!terminalGone) {
+    // What the shell wrote last still goes out.
+    if (host.behind) Repaint(host);
+    WriteAll(host.ttyOut, host.toTerminal);
+    RestoreTerminal(host);
   }
+  if (!host.shellExited) host.exitStatus = ReapShell(host, shellGone);
   if (host.listenFd >= 0) {
     close(host.listenFd);
     unlink(host.socketPath.c_str());

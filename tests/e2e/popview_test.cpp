@@ -7,6 +7,11 @@
 #include <iterator>
 #include <string>
 #include <vector>
+#include <chrono>
+#include <thread>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "tests/e2e/tmux_session.h"
 #include "tests/help_fixtures.h"
@@ -165,6 +170,48 @@ TEST(PopviewEndToEnd, RemovedFromInside) {
   tmux.SendKey("Enter");
   ASSERT_TRUE(tmux.WaitForExit());
   EXPECT_EQ(tmux.ExitStatus(), 3);
+}
+
+// True while the process runs (a zombie has ended).
+bool Running(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return false;
+  size_t paren = line.rfind(')');
+  return paren != std::string::npos && paren + 2 < line.size() && line[paren + 2] != 'Z';
+}
+
+int ChildOf(int parent) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    size_t paren = line.rfind(')');
+    if (paren == std::string::npos) continue;
+    std::istringstream rest(line.substr(paren + 2));
+    std::string state;
+    int ppid = 0;
+    rest >> state >> ppid;
+    if (ppid == parent) return std::atoi(entry.path().filename().c_str());
+  }
+  return 0;
+}
+
+TEST(PopviewEndToEnd, EndsWhenTheTerminalGoesAwayEvenDuringAPopUp) {
+  int popview = 0;
+  {
+    TmuxSession tmux(80, 25);
+    ASSERT_TRUE(Install(tmux, "demo"));
+    // The pane runs a shell that runs POPVIEW: its child.
+    popview = ChildOf(tmux.PanePid());
+    ASSERT_TRUE(Running(popview));
+    tmux.SendKey("F1");  // the terminal goes while the viewer waits for a key
+    ASSERT_TRUE(tmux.WaitForText("SCREEN ONE"));
+  }  // the tmux server, and with it the terminal, is gone
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (Running(popview) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(Running(popview));
 }
 
 TEST(PopviewEndToEnd, WindowSizeChangesReachTheShell) {
