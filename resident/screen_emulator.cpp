@@ -2,6 +2,7 @@
 
 #include <vterm.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "common/cp437.h"
@@ -161,7 +162,10 @@ void EmulatorClose(ScreenEmulator& emu) {
 }
 
 void EmulatorFeed(ScreenEmulator& emu, const char* bytes, size_t length) {
-  vterm_input_write(emu.vt, bytes, length);
+  // libvterm decodes the text it is given on the stack: give it pieces.
+  constexpr size_t kPiece = 16384;
+  for (size_t done = 0; done < length; done += kPiece)
+    vterm_input_write(emu.vt, bytes + done, std::min(kPiece, length - done));
 }
 
 void EmulatorResize(ScreenEmulator& emu, int rows, int cols) {

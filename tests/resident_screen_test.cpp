@@ -72,6 +72,16 @@ TEST(ResidentRepaint, RebuildsEveryCellAndTheCursor) {
   EXPECT_TRUE(SameColour(terminal.Cell(5, 8).fg, shell.Cell(5, 1).fg));
 }
 
+TEST(ResidentRepaint, TakesAFloodInOneGo) {
+  Emulated shell(4, 20);
+  std::string flood;
+  for (int i = 0; flood.size() < (8u << 20); ++i) flood += "line " + std::to_string(i) + "\r\n";
+  flood += "last";
+  shell.Feed(flood);
+  EXPECT_EQ(shell.Cell(4, 1).chars[0], static_cast<uint32_t>('l'));
+  EXPECT_EQ(shell.Cell(4, 4).chars[0], static_cast<uint32_t>('t'));
+}
+
 TEST(ResidentRepaint, ErasedEndsOfRowsStayErased) {
   Emulated shell(2, 20);
   shell.Feed("abc\r\n\x1b[44m\x1b[Kx");
