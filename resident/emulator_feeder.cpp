@@ -3,7 +3,8 @@
 namespace {
 
 // Past this much waiting output the relay waits for the emulator, so that a
-// flood cannot take all memory.
+// flood cannot take all memory; below it the relay runs at the terminal's
+// speed even where the emulator is slower.
 constexpr size_t kMostWaiting = 32u << 20;
 
 void Work(EmulatorFeeder& feeder) {
@@ -18,6 +19,7 @@ void Work(EmulatorFeeder& feeder) {
     guard.unlock();
     feeder.caught.notify_all();  // room again for a relay waiting to push
     EmulatorFeed(*feeder.emu, bytes.data(), bytes.size());
+    if (bytes.capacity() > (1u << 20)) std::string().swap(bytes);  // a flood's memory goes back
     guard.lock();
     feeder.busy = false;
     if (feeder.queue.empty()) feeder.caught.notify_all();

@@ -18,9 +18,6 @@
 
 namespace {
 
-// Past this much unwritten output the terminal counts as behind: the rest is
-// only emulated and the final screen repainted once it catches up.
-constexpr size_t kBehindBytes = 1 << 20;
 constexpr size_t kReadBytes = 1 << 16;
 constexpr int kHeldBackMs = 50;  // how long a possible start of the hot key waits
 
@@ -52,32 +49,16 @@ void WriteSome(int fd, std::string& buffer) {
   }
 }
 
-// Draws the emulated screen afresh (the terminal missed some of the output).
-void Repaint(PtyHost& host) {
-  if (host.cutInSequence) host.toTerminal += "\x18";  // abandon the sequence that was cut
-  host.toTerminal += ScreenBack(host);
-  host.behind = false;
-  host.cutInSequence = false;
-}
-
 void ShellOutput(PtyHost& host, const char* bytes, size_t n) {
   host.lastOutputMs = MonotonicMs();
   // The terminal gets the bytes before the emulator does, so that both work
-  // at once.
-  if (!host.behind) {
-    host.toTerminal.append(bytes, n);
-    WriteSome(host.ttyOut, host.toTerminal);
-  }
+  // at once. Everything is passed on: skipping a flood and repainting its end
+  // would have to wait for the emulator, which is slower than the terminal.
+  host.toTerminal.append(bytes, n);
+  WriteSome(host.ttyOut, host.toTerminal);
   FeederPush(host.feeder, bytes, n);
   ScanOutput(host.scan, bytes, n);
-  if (host.behind) return;
   host.terminalAlt = ScannedAltScreen(host.scan);
-  // Skipping pays only while the emulator keeps up: the screen repainted
-  // afterwards must wait for it.
-  if (host.toTerminal.size() > kBehindBytes && FeederWaiting(host.feeder) < kBehindBytes / 4) {
-    host.behind = true;
-    host.cutInSequence = !BetweenSequences(host.scan);
-  }
 }
 
 void TerminalInput(PtyHost& host, ResidentState& state, const char* bytes, size_t n) {
@@ -249,7 +230,6 @@ int RunHost(PtyHost& host, ResidentState& state) {
     if (host.requested && !ending && now - host.lastOutputMs >= kQuietMs &&
         BetweenSequences(host.scan)) {
       host.requested = false;
-      if (host.behind) Repaint(host);
       WriteAll(host.ttyOut, host.toTerminal);
       host.toTerminal.clear();
       RunPopUp(host, state);
@@ -296,7 +276,6 @@ int RunHost(PtyHost& host, ResidentState& state) {
     // descriptor polls ready at once, so staying would only spin.
     if (terminalGone) break;
     if (!host.toTerminal.empty()) WriteSome(host.ttyOut, host.toTerminal);
-    if (host.behind && host.toTerminal.empty()) Repaint(host);
     if (!host.toShell.empty()) WriteSome(host.master, host.toShell);
     if (host.listenFd >= 0 && (fds[3].revents & POLLIN)) {
       ResidentClient c = AcceptClient(host.listenFd);
@@ -309,7 +288,6 @@ int RunHost(PtyHost& host, ResidentState& state) {
   }
   if (!terminalGone) {
     // What the shell wrote last still goes out.
-    if (host.behind) Repaint(host);
     WriteAll(host.ttyOut, host.toTerminal);
     RestoreTerminal(host);
   }

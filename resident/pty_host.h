@@ -46,8 +46,6 @@ struct PtyHost {
   HotKeyMatcher matcher;
   std::string toTerminal;  // output not yet written
   std::string toShell;     // input not yet written
-  bool behind = false;     // the terminal fell behind: output is skipped
-  bool cutInSequence = false;
   bool terminalAlt = false;  // the screen the real terminal shows
   uint64_t lastOutputMs = 0;
   uint64_t pendingSinceMs = 0;  // when the matcher began holding bytes back
