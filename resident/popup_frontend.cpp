@@ -52,12 +52,12 @@ std::string PcAttributeSgr(uint8_t attr) {
   return out + "m";
 }
 
-std::string CellUpdate(const Console& con, CellBuffer& shown) {
+std::string CellUpdate(const Console& con, CellBuffer& shown, bool drawPointer) {
   std::string out;
   size_t count = static_cast<size_t>(con.rows) * static_cast<size_t>(con.cols);
   if (shown.size() != count) shown.assign(count, 0);
   int pointer = -1;
-  if (MouseVisible(con) && con.mouseRow >= 1 && con.mouseRow <= con.rows && con.mouseCol >= 1 &&
+  if (drawPointer && MouseVisible(con) && con.mouseRow >= 1 && con.mouseRow <= con.rows && con.mouseCol >= 1 &&
       con.mouseCol <= con.cols)
     pointer = (con.mouseRow - 1) * con.cols + (con.mouseCol - 1);
   int lastAttr = -1;
@@ -85,7 +85,7 @@ std::string CellUpdate(const Console& con, CellBuffer& shown) {
 }
 
 void PopUpFrontend::Present(Console& con) {
-  std::string text = CellUpdate(con, shown);
+  std::string text = CellUpdate(con, shown, mouseSeen);
   bool wantCursor = con.cursor.visible;
   if (wantCursor) {
     if (!text.empty() || !cursorShown || cursorRow != con.cursor.row ||
@@ -138,7 +138,7 @@ void PopUpFrontend::Wait(Console& con, WaitMode mode, uint32_t untilTick) {
       char buf[4096];
       ssize_t n = read(ttyIn, buf, sizeof buf);
       if (n > 0) DecoderFeed(decoder, std::string_view(buf, static_cast<size_t>(n)));
-      if (n == 0) {
+      if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
         FeedKey(con, kKeyEsc, 0);  // the terminal has gone: leave
         return;
       }
@@ -152,6 +152,7 @@ void PopUpFrontend::Wait(Console& con, WaitMode mode, uint32_t untilTick) {
         gotInput = true;
       } else if (ev.kind == InputEvent::kMouse) {
         FeedMouse(con, ev.row, ev.col, ev.buttons);
+        mouseSeen = true;
         gotInput = true;
       }
     }

@@ -29,6 +29,9 @@ struct PopUpFrontend : Frontend {
   bool cursorShown = false;
   int cursorRow = 0, cursorCol = 0;
   bool shellEnded = false;
+  // The pointer is drawn only once the terminal has said where the mouse is:
+  // before that it would stand, made up, over the top-left cell.
+  bool mouseSeen = false;
   std::string out;  // waiting to be written
 
   void Present(Console& con) override;
@@ -44,8 +47,8 @@ struct PopUpFrontend : Frontend {
 // The escape sequence that draws one display cell's colours.
 std::string PcAttributeSgr(uint8_t attr);
 // The output that brings the terminal from `shown` to the display's cells (and
-// pointer); shown is updated.
-std::string CellUpdate(const Console& con, CellBuffer& shown);
+// pointer, when drawPointer); shown is updated.
+std::string CellUpdate(const Console& con, CellBuffer& shown, bool drawPointer = true);
 // Writes all of text, waiting while the terminal is full.
 void WriteAll(int fd, const std::string& text);
 uint64_t MonotonicMs();

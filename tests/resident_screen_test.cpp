@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include <unistd.h>
+
 #include "common/cp437.h"
 #include "common/headless_frontend.h"
 #include "resident/popup_frontend.h"
@@ -149,6 +151,32 @@ TEST(ResidentPopUpOutput, DrawsThePointerOverTheCell) {
   EXPECT_EQ(out, "\x1b[1;5H\x1b[0;97;40m" + Cp437ToUtf8(30));
   HideMouse(con);
   EXPECT_EQ(CellUpdate(con, shown), "\x1b[1;5H\x1b[0;37;40m ");
+}
+
+TEST(ResidentPopUpOutput, NoPointerUntilTheTerminalReportsTheMouse) {
+  int in[2], out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  PopUpFrontend fe;
+  fe.ttyIn = in[0];
+  fe.ttyOut = out[1];
+  fe.rows = 2;
+  fe.cols = 10;
+  Console con;
+  ConsoleInit(con, &fe, 2, 10);
+  ShowMouse(con);
+  auto drawn = [&] {
+    fe.Present(con);
+    char buf[4096];
+    ssize_t n = read(out[0], buf, sizeof buf);
+    return std::string(buf, static_cast<size_t>(n > 0 ? n : 0));
+  };
+  EXPECT_EQ(drawn().find(Cp437ToUtf8(30)), std::string::npos);
+  std::string report = "\x1b[<35;4;2M";  // the pointer moved to row 2, column 4
+  ASSERT_EQ(write(in[1], report.data(), report.size()), static_cast<ssize_t>(report.size()));
+  fe.Wait(con, WaitMode::kPoll, 0);
+  EXPECT_NE(drawn().find("\x1b[2;4H\x1b[0;97;40m" + Cp437ToUtf8(30)), std::string::npos);
+  for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
 }
 
 }  // namespace
