@@ -278,8 +278,19 @@ std::vector<std::string> VttestScreens(TmuxSession& tmux, bool insidePopview) {
     return screens;
   }
   const std::string menu = "Enter choice number";
+  // vttest can show its prompt before it has finished drawing the screen, so
+  // a screen counts once it has stopped changing (bounded).
+  auto settled = [&](std::string now) {
+    for (int same = 0, polls = 0; same < 3 && polls < 200; ++polls) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      std::string again = tmux.CaptureWithColours();
+      same = again == now ? same + 1 : 0;
+      now = again;
+    }
+    return now;
+  };
   if (!tmux.WaitForText(menu)) return screens;
-  screens.push_back(tmux.CaptureWithColours());
+  screens.push_back(settled(tmux.CaptureWithColours()));
   // Screens that each differ from the one before, each answered with
   // Enter: the cursor movements (whose fourth repeats the third, so it is
   // passed over), the menu again, then ten of the screen features.
@@ -293,6 +304,7 @@ std::vector<std::string> VttestScreens(TmuxSession& tmux, bool insidePopview) {
         return now != last;
       });
       if (!drawn) return false;
+      now = settled(now);
       screens.push_back(now);
       if (now.find(menu) == std::string::npos) tmux.SendKey("Enter");
     }
