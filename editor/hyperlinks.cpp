@@ -17,16 +17,10 @@ constexpr int kPickerAttr = kDialogAttr;
 constexpr int kCaptionFirst = 3;
 constexpr int kCaptionLast = 77;
 
-struct PickerTexts {
-  const char* prompt;
-  int promptCol;
-  const char* keys;
-  int keysCol;
-};
-constexpr PickerTexts kWithMouse = {
+constexpr GridPrompts kWithMouse = {
     "Please use the mouse or arrow keys to select a screen to link with:", 6,
     "Double click or <ENTER> to accept       <ESC> to exit", 11};
-constexpr PickerTexts kWithoutMouse = {
+constexpr GridPrompts kWithoutMouse = {
     "     Please use the arrow keys to select a screen to link with:", 6,
     "        ENTER to accept              ESC to abort    ", 12};
 
@@ -91,13 +85,7 @@ int PickLinkTarget(Editor& ed, int current, const std::string& caption, int help
   }
 
   SetCursorVisible(con, false);
-  OpenWindow(ed, 3, 2, 24, 78, kPickerAttr, kPickerAttr);
-  std::string separator = "\xC7" + std::string(75, '\xC4') + "\xB6";
-  PrintAt(con, separator, 6, 2, kPickerAttr);
-  PrintAt(con, separator, 22, 2, kPickerAttr);
-  const PickerTexts& t = con.mousePresent ? kWithMouse : kWithoutMouse;
-  PrintAt(con, t.prompt, 4, t.promptCol, kPickerAttr);
-  PrintAt(con, t.keys, 23, t.keysCol, kPickerAttr);
+  OpenScreenGridWindow(ed, 24, 6, kWithMouse, kWithoutMouse);
   // However long the link text, the caption stays inside the frame: a
   // caption reaching column 1 would write into the image beside the window.
   std::string shown = caption.substr(0, kCaptionLast - kCaptionFirst + 1);

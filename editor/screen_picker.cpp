@@ -12,18 +12,24 @@ namespace {
 
 constexpr int kEntryWidth = 24;
 
-struct PromptTexts {
-  const char* prompt;
-  int promptCol;
-  const char* keys;
-  int keysCol;
-};
-constexpr PromptTexts kWithMouse{"Please use the mouse or arrow keys to select a screen to view.", 9,
+constexpr GridPrompts kWithMouse{"Please use the mouse or arrow keys to select a screen to view.", 9,
                                  "Double click or <ENTER> to accept         <ESC> to exit", 11};
-constexpr PromptTexts kWithoutMouse{"    Please use the arrow keys to select a screen to view.", 11,
+constexpr GridPrompts kWithoutMouse{"    Please use the arrow keys to select a screen to view.", 11,
                                     "        ENTER to accept              ESC to abort    ", 12};
 
 }  // namespace
+
+void OpenScreenGridWindow(Editor& ed, int bottom, int firstSeparator,
+                          const GridPrompts& withMouse, const GridPrompts& withoutMouse) {
+  Console& con = ed.con;
+  OpenWindow(ed, 3, 2, bottom, 78, kDialogAttr, kDialogAttr);
+  std::string separator = "\xC7" + std::string(75, '\xC4') + "\xB6";
+  PrintAt(con, separator, firstSeparator, 2, kDialogAttr);
+  PrintAt(con, separator, bottom - 2, 2, kDialogAttr);
+  const GridPrompts& t = con.mousePresent ? withMouse : withoutMouse;
+  PrintAt(con, t.prompt, 4, t.promptCol, kDialogAttr);
+  PrintAt(con, t.keys, bottom - 1, t.keysCol, kDialogAttr);
+}
 
 std::string ScreenPickerEntry(const Editor& ed, int s) {
   std::string text = std::to_string(s) + " " + TitleText(ed.screens[static_cast<size_t>(s)]);
@@ -82,13 +88,7 @@ int PickScreen(Editor& ed, int current) {
   for (int i = 1; i < ed.screenCount; ++i) entries.push_back(ScreenPickerEntry(ed, screenOf(i)));
 
   SetCursorVisible(con, false);
-  OpenWindow(ed, 3, 2, 23, 78, kDialogAttr, kDialogAttr);
-  std::string separator = "\xC7" + std::string(75, '\xC4') + "\xB6";
-  PrintAt(con, separator, 5, 2, kDialogAttr);
-  PrintAt(con, separator, 21, 2, kDialogAttr);
-  const PromptTexts& t = con.mousePresent ? kWithMouse : kWithoutMouse;
-  PrintAt(con, t.prompt, 4, t.promptCol, kDialogAttr);
-  PrintAt(con, t.keys, 22, t.keysCol, kDialogAttr);
+  OpenScreenGridWindow(ed, 23, 5, kWithMouse, kWithoutMouse);
   ShowMouse(con);
 
   const ListLayout layout = ScreenGridLayout(6);

@@ -18,6 +18,19 @@ std::string ScreenPickerEntry(const Editor& ed, int s);
 // entries from column 4, its top at the given row.
 ListLayout ScreenGridLayout(int row);
 
+// The prompt and key lines of a screen grid's dialog, with their columns.
+struct GridPrompts {
+  const char* prompt;
+  int promptCol;
+  const char* keys;
+  int keysCol;
+};
+// Opens a screen grid's dialog window over rows 3 to bottom: the prompt on
+// row 4, separators on firstSeparator and bottom - 2, the key line on
+// bottom - 1, worded for the mouse when there is one.
+void OpenScreenGridWindow(Editor& ed, int bottom, int firstSeparator,
+                          const GridPrompts& withMouse, const GridPrompts& withoutMouse);
+
 // Where the clicks of a screen grid's dialog count: its prompt line's
 // "<ENTER>" and "<ESC>" words, and the frames that scroll the grid.
 struct GridClicks {
