@@ -8,7 +8,7 @@
 namespace {
 
 struct MarkLabelEntry {
-  int mode;
+  CommandId mode;
   const char* label;
 };
 
@@ -54,7 +54,7 @@ void DrawMarquee(Console& con, const Rect& r, int phase) {
   for (int col = r.right - phase; col >= r.left; col -= 3) PutCell(con, r.bottom, col, kDashBottom, 255);
 }
 
-void DrawLabel(Console& con, const Rect& r, int rows, int mode) {
+void DrawLabel(Console& con, const Rect& r, int rows, CommandId mode) {
   int width = kLabelCells;
   if (r.right >= 73) width = 79 - r.right;
   if (r.bottom + 1 > rows) width = 0;
@@ -64,7 +64,7 @@ void DrawLabel(Console& con, const Rect& r, int rows, int mode) {
 }
 
 // F1 and the right button show the mode's help screen.
-void ShowMarkHelp(Editor& ed, int mode) { ShowContextHelp(ed, mode); }
+void ShowMarkHelp(Editor& ed, CommandId mode) { ShowContextHelp(ed, CommandHelp(mode)); }
 
 enum class MarkInput { kNone, kKey, kJump, kAccept };
 
@@ -95,7 +95,7 @@ MouseInfo ButtonsPressed(Console& con) {
 // step. While marking, a left button held on the moving corner itself does
 // not count, so holding still does not redraw; when only showing, the
 // pointer is pinned to that corner of a full screen, so any left click counts.
-MarkEvent WaitForMarkInput(Editor& ed, const Rect& r, int mode, uint32_t start, bool showOnly) {
+MarkEvent WaitForMarkInput(Editor& ed, const Rect& r, CommandId mode, uint32_t start, bool showOnly) {
   Console& con = ed.con;
   for (;;) {
     int key = PollKey(con);
@@ -127,13 +127,13 @@ MarkEvent WaitForMarkInput(Editor& ed, const Rect& r, int mode, uint32_t start, 
 
 }  // namespace
 
-const char* MarkLabel(int mode) {
+const char* MarkLabel(CommandId mode) {
   for (const MarkLabelEntry& e : kMarkLabels)
     if (e.mode == mode) return e.label;
   return "";
 }
 
-int MarkRect(Editor& ed, Rect& rect, int minExtent, int mode) {
+int MarkRect(Editor& ed, Rect& rect, int minExtent, CommandId mode) {
   Console& con = ed.con;
   const bool showOnly = minExtent < 0;
   const int rows = ed.rows;

@@ -3,24 +3,25 @@
 // mouse. It only marks; the calling command acts on the rectangle.
 #pragma once
 
+#include "editor/command_table.h"
 #include "editor/screen_library.h"
 
-// Modes name the command; each is also the help screen F1 opens.
-enum MarkMode : int {
-  kMarkPartialScreen = 10,
-  kMarkShowSize = 14,
-  kMarkCopy = 16,
-  kMarkPaint = 19,
-  kMarkBox = 20,
-  kMarkFill = 21,
-};
+// A mode is the command that marks: F1 opens its help screen, and it names
+// the label beside the frame.
+constexpr CommandId kMarkPartialScreen = kCmdMarkSize;
+constexpr CommandId kMarkShowSize = kCmdDisplaySize;
+constexpr CommandId kMarkCopy = kCmdCopy;
+constexpr CommandId kMarkPaint = kCmdPaint;
+constexpr CommandId kMarkBox = kCmdBoxDraw;
+constexpr CommandId kMarkFill = kCmdFill;
 
-// The label shown beside the frame for a mode ("" for an unknown mode).
-const char* MarkLabel(int mode);
+// The label shown beside the frame for a mode ("" for a command that does
+// not mark).
+const char* MarkLabel(CommandId mode);
 
 // Marks a rectangle of the display. top and left are fixed. With minExtent 0
 // or more the moving corner starts minExtent rows and columns from the fixed
 // one and never comes nearer; a negative minExtent only shows the rectangle
 // as passed in. Returns 13 when accepted, 27 when cancelled (always 27 when
 // only showing). The display is left exactly as it was.
-int MarkRect(Editor& ed, Rect& rect, int minExtent, int mode);
+int MarkRect(Editor& ed, Rect& rect, int minExtent, CommandId mode);

@@ -1,6 +1,7 @@
 #include "editor/confirm_dialogs.h"
 
 #include "common/console.h"
+#include "editor/command_table.h"
 #include "editor/context_help.h"
 #include "editor/help_file_storage.h"
 #include "editor/screen_library.h"
@@ -44,9 +45,9 @@ constexpr Button kClearButtons[] = {
 constexpr Confirmation kSave{"Save changes before continuing?", 26,
                              "< Yes >  < No >  < Cancel >  < F1 Help >", 21, kSaveButtons, 4,
                              "YyNnCc", kHelpSaveConfirm};
-constexpr Confirmation kClear{"Do you really want to clear this screen?", 21,
-                              "< Yes >  < No >  < F1 Help >", 27, kClearButtons, 3, "YyNn",
-                              kHelpClearConfirm};
+const Confirmation kClear{"Do you really want to clear this screen?", 21,
+                          "< Yes >  < No >  < F1 Help >", 27, kClearButtons, 3, "YyNn",
+                          CommandHelp(kCmdClearEntire)};
 
 // Runs the dialog; returns the upper-case answer letter, or Esc.
 int Ask(Editor& ed, const Confirmation& c) {

@@ -1,5 +1,6 @@
 #include "context_help.h"
 
+#include "editor/command_table.h"
 #include "editor/screen_library.h"
 #include "editor/window_stack.h"
 
@@ -16,7 +17,11 @@ void ShowContextHelpAt(Editor& ed, int helpNumber, int top) {
 
 void ShowContextHelp(Editor& ed, int helpNumber) { ShowContextHelpAt(ed, helpNumber, 0); }
 
-void EditingHelp(Editor& ed) { ShowContextHelp(ed, kHelpEditing); }
+void EditingHelp(Editor& ed) { ShowContextHelp(ed, CommandHelp(kCmdEditingHelp)); }
+void HelpOnHelp(Editor& ed) { ShowContextHelp(ed, CommandHelp(kCmdHelpOnHelp)); }
+void UsingThisMenu(Editor& ed) { ShowContextHelp(ed, CommandHelp(kCmdUsingThisMenu)); }
+void TableOfContents(Editor& ed) { ShowContextHelp(ed, CommandHelp(kCmdTableOfContents)); }
+void ProductSupport(Editor& ed) { ShowContextHelp(ed, CommandHelp(kCmdProductSupport)); }
 
 bool ShowHelpTitle(Editor& ed) {
   if (ed.ownHelpFile.empty() || !FileExists(ed.files, ed.ownHelpFile)) return false;

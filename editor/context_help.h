@@ -8,45 +8,11 @@
 
 struct Editor;
 
-// Help screen numbers of the own help file. A command's screen is its menu
-// item's number (menu help base plus item), and its dialogs share it.
+// The screens of the own help file that belong to no command; a command's
+// screen, which its dialogs share, is in its row of the command table.
 enum HelpScreenNumber : int {
-  kHelpBaseFile = 0,
-  kHelpBaseScreen = 7,
-  kHelpBaseBlock = 15,
-  kHelpBaseHyperlink = 25,
-  kHelpBaseMisc = 29,
-  kHelpBaseHelp = 37,
-
-  kHelpFileSelection = 2,
-  kHelpImport = 3,
-  kHelpFileNamePrompt = 5,
-  kHelpPrintListing = 6,
-  kHelpTitle = 9,
-  kHelpMarkSize = 10,
-  kHelpClearConfirm = 11,
-  kHelpScreenPicker = 12,
-  kHelpDisplaySize = 14,
-  kHelpCopy = 16,
-  kHelpClipboardView = 18,
-  kHelpPaint = 19,
-  kHelpBoxDraw = 20,
-  kHelpFill = 21,
-  kHelpBoxStyle = 23,
-  // 26 and 27, the link dialogs, are kHelpAddLink and kHelpChangeLink
-  // (editor/hyperlinks.h); the marking modes of editor/block_mark.h are their
-  // commands' help numbers too.
-  kHelpColourChart = 34,
-  kHelpCharacterChart = 35,
-  kHelpLineDrawing = 36,
-  kHelpWalkAround = 37,
-  kHelpOnHelp = 38,
-  kHelpUsingMenu = 39,
-  kHelpContents = 40,
-  kHelpProductSupport = 41,
   kHelpSaveConfirm = 48,
   kHelpTitleScreen = 49,
-  kHelpEditing = 50,
 };
 
 // The editor's viewer policy: failures show in a message box.
@@ -57,8 +23,13 @@ ViewerHost EditorHost(Editor& ed);
 void ShowContextHelp(Editor& ed, int helpNumber);
 void ShowContextHelpAt(Editor& ed, int helpNumber, int top);
 
-// F1 in the main loop: the general editing help, screen 50.
+// F1 in the main loop: the general editing help.
 void EditingHelp(Editor& ed);
+// The items of the Help menu.
+void HelpOnHelp(Editor& ed);
+void UsingThisMenu(Editor& ed);
+void TableOfContents(Editor& ed);
+void ProductSupport(Editor& ed);
 
 // Draws screen 49 of the own help file and leaves it on the display; false
 // when it could not be shown (the caller then draws its own title).

@@ -6,6 +6,7 @@
 #include "common/console.h"
 #include "common/edit_field.h"
 #include "common/files.h"
+#include "editor/command_table.h"
 #include "editor/context_help.h"
 #include "editor/list_picker.h"
 #include "editor/screen_library.h"
@@ -188,14 +189,14 @@ Phase ListPhase(Dialog& d) {
       } else if (OnButton(kCancel, row, col)) {
         return Phase::kDone;
       } else if (OnButton(kHelp, row, col)) {
-        ShowContextHelp(d.ed, kHelpFileSelection);
+        ShowContextHelp(d.ed, CommandHelp(kCmdOpen));
       } else if (row >= 6 && row <= 8 && col >= 17 && col <= 72) {
         return ToName(d, d.pattern);
       }
       return Phase::kList;
     case kClickRight:
     case kKeyF1:
-      ShowContextHelp(d.ed, kHelpFileSelection);
+      ShowContextHelp(d.ed, CommandHelp(kCmdOpen));
       return Phase::kList;
     case kKeyEsc:
       return Phase::kDone;
@@ -308,12 +309,12 @@ Phase NamePhase(Dialog& d) {
       return Phase::kList;
     case kKeyF1:
     case kClickRight:
-      ShowContextHelp(d.ed, kHelpFileSelection);
+      ShowContextHelp(d.ed, CommandHelp(kCmdOpen));
       return Phase::kName;
     case kClickLeft:
       if (row >= 10 && row <= 20 && col >= 8 && col <= 70) return Phase::kList;
       if (OnButton(kCancel, row, col)) return Phase::kDone;
-      if (OnButton(kHelp, row, col)) ShowContextHelp(d.ed, kHelpFileSelection);
+      if (OnButton(kHelp, row, col)) ShowContextHelp(d.ed, CommandHelp(kCmdOpen));
       return Phase::kName;
     default:
       return Phase::kName;

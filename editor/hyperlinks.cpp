@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "editor/command_table.h"
 #include "editor/context_help.h"
 #include "editor/help_file_storage.h"
 #include "editor/list_picker.h"
@@ -108,7 +109,8 @@ int PickLinkTarget(Editor& ed, int current, const std::string& caption, int help
   return key == kKeyEsc || entries.empty() ? -1 : selected;
 }
 
-void AddLink(Editor& ed, int current) {
+void AddLink(Editor& ed) {
+  const int current = ed.current;
   Console& con = ed.con;
   if (ed.screenCount <= 1) return;
   if (static_cast<int>(ed.links.size()) >= kMaxLinks) {
@@ -155,7 +157,7 @@ void AddLink(Editor& ed, int current) {
         if (e < ed.width && e < limit) ++e;
         break;
       case kKeyF1:
-        ShowLinkHelp(ed, kHelpAddLink);
+        ShowLinkHelp(ed, CommandHelp(kCmdAddLink));
         break;
       case kKeyEsc:
         putBack();
@@ -174,7 +176,7 @@ void AddLink(Editor& ed, int current) {
   PutCell(con, row, col, kLinkOpenMarker, markerAttr);
   std::string text(static_cast<size_t>(e - col - 1), ' ');
   ReadScreenText(con, row, col + 1, text);
-  int entry = PickLinkTarget(ed, current, "\"" + text + "\"", kHelpAddLink);
+  int entry = PickLinkTarget(ed, current, "\"" + text + "\"", CommandHelp(kCmdAddLink));
   // The step is recorded with the cell as it was, so that undo takes the
   // whole link back, opening marker included.
   putBack();
@@ -193,20 +195,22 @@ void AddLink(Editor& ed, int current) {
   ed.changed = true;
 }
 
-void ChangeLinkedScreen(Editor& ed, int current) {
+void ChangeLinkedScreen(Editor& ed) {
+  const int current = ed.current;
   int k = LinkAtCursor(ed, current);
   if (k == 0) return;
   LinkEntry& link = ed.links[static_cast<size_t>(k - 1)];
   int offset = (ed.width - ed.screens[static_cast<size_t>(current)].Width()) / 2;
   std::string text(static_cast<size_t>(std::max(0, link.endCol - link.startCol + 1)), ' ');
   ReadScreenText(ed.con, ed.cursorRow, link.startCol + offset, text);
-  int entry = PickLinkTarget(ed, current, "\"" + text + "\"", kHelpChangeLink);
+  int entry = PickLinkTarget(ed, current, "\"" + text + "\"", CommandHelp(kCmdChangeLinkedScreen));
   if (entry < 0) return;
   link.target = static_cast<int16_t>(TargetScreen(entry, current));
   ed.changed = true;
 }
 
-void TestLinkOperation(Editor& ed, int current) {
+void TestLinkOperation(Editor& ed) {
+  const int current = ed.current;
   if (ed.changed && !StoreScreen(ed, current)) return;
   CellBuffer saved;
   SaveRect(ed.con, 1, 1, ed.rows, ed.width, saved);

@@ -8,8 +8,6 @@
 #include "editor/screen_library.h"
 
 constexpr int kLinkMaxText = 67;
-constexpr int kHelpAddLink = 26;
-constexpr int kHelpChangeLink = 27;
 
 // The other screens as the target picker lists them: entry i is screen i
 // below the current screen and screen i + 1 from it on; each text is the
@@ -23,13 +21,12 @@ inline int TargetScreen(int entry, int current) { return entry < current ? entry
 int PreselectedEntry(const std::vector<std::string>& entries, const std::string& caption);
 
 // Alt+H: adds a link from the cursor.
-void AddLink(Editor& ed, int current);
-inline void AddLinkKey(Editor& ed) { AddLink(ed, ed.current); }
+void AddLink(Editor& ed);
 // Lets the author pick the screen a link leads to. Returns the entry number
 // (1 to N - 1) or -1 when cancelled.
 int PickLinkTarget(Editor& ed, int current, const std::string& caption, int helpScreen);
 // Gives the link under the cursor another target screen.
-void ChangeLinkedScreen(Editor& ed, int current);
+void ChangeLinkedScreen(Editor& ed);
 // Stores the screen when it has changes, then lets the author follow its
 // links in the help viewer as a reader would; the display comes back.
-void TestLinkOperation(Editor& ed, int current);
+void TestLinkOperation(Editor& ed);

@@ -38,7 +38,9 @@ std::string Upper(std::string s) {
 
 }  // namespace
 
-void ShowScreenInfo(Editor& ed, int attr, int current) {
+void ShowScreenInfo(Editor& ed) {
+  const int attr = ed.attr;
+  const int current = ed.current;
   Console& con = ed.con;
   SetCursorVisible(con, false);
   OpenWindow(ed, 7, 18, 18, 63, kDialogAttr, kDialogAttr);
@@ -65,7 +67,8 @@ void ShowScreenInfo(Editor& ed, int attr, int current) {
   SetCursorVisible(con, true);
 }
 
-void ShowLinkInfo(Editor& ed, int current) {
+void ShowLinkInfo(Editor& ed) {
+  const int current = ed.current;
   Console& con = ed.con;
   int k = LinkAtCursor(ed, current);
   if (k == 0) return;  // callers offer this only on a link
@@ -100,5 +103,3 @@ void ShowLinkInfo(Editor& ed, int current) {
   FlushMouseClicks(con);
   CloseWindow(ed);
 }
-
-void ScreenInfoKey(Editor& ed) { ShowScreenInfo(ed, ed.attr, ed.current); }

@@ -4,8 +4,7 @@
 struct Editor;
 
 // SCREEN INFORMATION (F10): file, title, number, links, box style, colour.
-void ShowScreenInfo(Editor& ed, int attr, int current);
+// The colour shown is the current attribute.
+void ShowScreenInfo(Editor& ed);
 // HYPERLINK INFORMATION for the link under the cursor, which must be on one.
-void ShowLinkInfo(Editor& ed, int current);
-// F10 of the main loop.
-void ScreenInfoKey(Editor& ed);
+void ShowLinkInfo(Editor& ed);

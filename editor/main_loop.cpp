@@ -1,7 +1,7 @@
 #include "main_loop.h"
 
 #include "help_file_storage.h"
-#include "key_table.h"
+#include "command_table.h"
 #include "screen_library.h"
 
 namespace {

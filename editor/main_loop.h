@@ -1,5 +1,5 @@
 // The main editing loop: one key (or mouse action) per pass, dispatched by
-// the key table, until Quit.
+// the command table, until Quit.
 #pragma once
 
 struct Editor;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/edit_field.h"
+#include "editor/command_table.h"
 #include "editor/context_help.h"
 #include "editor/file_moves.h"
 #include "editor/help_file_storage.h"
@@ -138,7 +139,7 @@ bool SaveHelpFileAs(Editor& ed, const std::vector<uint8_t>& data) {
     int length = 0, row = 14, col = 28;
     EditField(con, text, length, key, false, false, 7, 14, row, col, cursorCol);
     if (key == kKeyEnter || key == kKeyEsc) break;
-    if (key == kKeyF1 || key == kClickRight) ShowContextHelp(ed, kHelpFileNamePrompt);
+    if (key == kKeyF1 || key == kClickRight) ShowContextHelp(ed, CommandHelp(kCmdSaveAs));
   }
   CloseWindow(ed);
   size_t end = text.find_last_not_of(' ');

@@ -4,6 +4,7 @@
 
 #include "common/edit_field.h"
 #include "editor/confirm_dialogs.h"
+#include "editor/command_table.h"
 #include "editor/context_help.h"
 #include "editor/help_file_storage.h"
 #include "editor/screen_library.h"
@@ -75,7 +76,7 @@ void EditTitle(Editor& ed) {
     int length = 0, row = 13, col = 30;
     EditField(con, text, length, key, false, false, 7, 14, row, col, ed.titleCursorCol);
     if (key == kKeyEnter || key == kKeyEsc) break;
-    if (key == kKeyF1 || key == kClickRight) ShowContextHelpAt(ed, kHelpTitle, 19);
+    if (key == kKeyF1 || key == kClickRight) ShowContextHelpAt(ed, CommandHelp(kCmdTitle), 19);
   }
   CloseWindow(ed);
   if (key != kKeyEnter) return;

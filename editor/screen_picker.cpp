@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/console.h"
+#include "editor/command_table.h"
 #include "editor/context_help.h"
 #include "editor/list_picker.h"
 #include "editor/screen_library.h"
@@ -93,7 +94,7 @@ int PickScreen(Editor& ed, int current) {
 
   const ListLayout layout = ScreenGridLayout(6);
   int selected = 1, top = 1;
-  int key = RunScreenGrid(ed, entries, selected, top, layout, GridClicks{}, kHelpScreenPicker);
+  int key = RunScreenGrid(ed, entries, selected, top, layout, GridClicks{}, CommandHelp(kCmdJumpTo));
   HideMouse(con);
   CloseWindow(ed);
   return key == kKeyEsc ? 0 : screenOf(selected);

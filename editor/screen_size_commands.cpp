@@ -1,6 +1,7 @@
 #include "editor/screen_size_commands.h"
 
 #include "editor/block_mark.h"
+#include "editor/command_table.h"
 #include "editor/undo.h"
 #include "editor/window_stack.h"
 
@@ -27,7 +28,8 @@ std::vector<LinkEntry> LinksInBlock(const Editor& ed, int current, const Rect& b
 
 }  // namespace
 
-void MarkSize(Editor& ed, int current) {
+void MarkSize(Editor& ed) {
+  const int current = ed.current;
   if (ed.cursorRow + 2 > ed.rows) {
     MessageBox(ed, "Cannot start partial screen here");
     return;
@@ -35,7 +37,7 @@ void MarkSize(Editor& ed, int current) {
   Rect block{ed.cursorRow, ed.cursorCol, 0, 0};
   int result = 0;
   do {
-    result = MarkRect(ed, block, 2, kMarkPartialScreen);
+    result = MarkRect(ed, block, 2, kCmdMarkSize);
   } while (result != kKeyEnter && result != kKeyEsc);
   if (result == kKeyEsc) return;
 
@@ -54,10 +56,10 @@ void MarkSize(Editor& ed, int current) {
   ed.changed = true;
 }
 
-void DisplaySize(Editor& ed, int current) {
-  Rect image = ImageRect(ed, current);
+void DisplaySize(Editor& ed) {
+  Rect image = ImageRect(ed, ed.current);
   int result = 0;
   do {
-    result = MarkRect(ed, image, -1, kMarkShowSize);
+    result = MarkRect(ed, image, -1, kCmdDisplaySize);
   } while (result != kKeyEnter && result != kKeyEsc);
 }

@@ -6,8 +6,6 @@
 
 // Alt+M: the marked block becomes the screen's image, centred, with the
 // links inside it carried along.
-void MarkSize(Editor& ed, int current);
-inline void MarkSizeKey(Editor& ed) { MarkSize(ed, ed.current); }
+void MarkSize(Editor& ed);
 // F4: shows the image rectangle until a key is pressed; changes nothing.
-void DisplaySize(Editor& ed, int current);
-inline void DisplaySizeKey(Editor& ed) { DisplaySize(ed, ed.current); }
+void DisplaySize(Editor& ed);

@@ -8,6 +8,9 @@ int UndoDepth(int rows) { return rows > 25 ? 7 : 10; }
 
 namespace {
 
+bool CanUndo(const UndoHistory& h) { return h.position > 0; }
+bool CanRedo(const UndoHistory& h) { return h.position < h.depth && h.position < h.top; }
+
 void StartHistory(Editor& ed, int screen) {
   UndoHistory& h = ed.undo;
   h.depth = UndoDepth(ed.rows);
@@ -69,7 +72,7 @@ void UndoStep(Editor& ed, int& request, int screen) {
       h.top = h.position;
       break;
     case kUndoBack:
-      if (h.position == 0) {
+      if (!CanUndo(h)) {
         Beep(ed.con);
         break;
       }
@@ -82,7 +85,7 @@ void UndoStep(Editor& ed, int& request, int screen) {
       PutBack(ed);
       break;
     case kUndoRedo:
-      if (h.position >= h.depth || h.position >= h.top) {
+      if (!CanRedo(h)) {
         Beep(ed.con);
         break;
       }
@@ -90,14 +93,24 @@ void UndoStep(Editor& ed, int& request, int screen) {
       PutBack(ed);
       break;
     case kUndoCanUndo:
-      request = h.position > 0 ? 1 : 0;
+      request = CanUndo(h) ? 1 : 0;
       break;
     case kUndoCanRedo:
-      request = (h.position < h.depth && h.position < h.top) ? 1 : 0;
+      request = CanRedo(h) ? 1 : 0;
       break;
     default:
       break;
   }
+}
+
+bool UndoAvailable(const Editor& ed) {
+  const UndoHistory& h = ed.undo;
+  return ed.current > 0 && h.screen == ed.current && CanUndo(h);
+}
+
+bool RedoAvailable(const Editor& ed) {
+  const UndoHistory& h = ed.undo;
+  return ed.current > 0 && h.screen == ed.current && CanRedo(h);
 }
 
 namespace {

@@ -41,6 +41,11 @@ int UndoDepth(int rows);
 // request is in/out: requests 4 and 5 answer 1 or 0 through it.
 void UndoStep(Editor& ed, int& request, int screen);
 
+// Requests 4 and 5 for the current screen, asked without discarding a
+// history that belongs to another screen (which UndoStep would do).
+bool UndoAvailable(const Editor& ed);
+bool RedoAvailable(const Editor& ed);
+
 // F9 and Shift+F9 of the main loop. A step taken marks the screen changed:
 // it may have been stored since the step was recorded, so the flag that
 // comes back could wrongly call it unchanged.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/command_table.h"
 #include "editor/screen_library.h"
 #include "editor/startup.h"
 #include "tests/help_fixtures.h"
@@ -27,13 +28,13 @@ struct ContextHelp : ::testing::Test {
 TEST_F(ContextHelp, ShowsTheNumberedScreenCentredOrAtTheGivenTop) {
   ed.ownHelpFile = OwnHelpFile(50);
   fe.Key(kKeyEsc);
-  ShowContextHelp(ed, kHelpEditing);
+  ShowContextHelp(ed, CommandHelp(kCmdEditingHelp));
   // Centred: rows 12 to 14, columns 31 to 50.
   EXPECT_EQ(FrameText(fe.frames.at(0), 13, 31, 7), "Help 50");
   EXPECT_EQ(con.cells, before);
 
   fe.Key(kKeyEsc);
-  ShowContextHelpAt(ed, kHelpTitle, 19);
+  ShowContextHelpAt(ed, CommandHelp(kCmdTitle), 19);
   EXPECT_EQ(FrameText(fe.frames.at(1), 20, 31, 6), "Help 9");
   EXPECT_EQ(con.cells, before);
 }
@@ -41,7 +42,7 @@ TEST_F(ContextHelp, ShowsTheNumberedScreenCentredOrAtTheGivenTop) {
 TEST_F(ContextHelp, AMissingOwnHelpFileGivesAMessageAndPutsTheDisplayBack) {
   ed.ownHelpFile = FixturePath("no-such-help.hlp");
   fe.Key(kKeyEsc);  // closes the message
-  ShowContextHelp(ed, kHelpFileSelection);
+  ShowContextHelp(ed, CommandHelp(kCmdOpen));
   EXPECT_TRUE(AnyFrameShows(fe.frames, 12, "Help file not found"));
   EXPECT_EQ(con.cells, before);
   EXPECT_TRUE(fe.ScriptDone());

@@ -73,7 +73,8 @@ TEST_F(Dialogs, ScreenInformationShowsTheFacts) {
   ed.boxStyle = 2;
   PrintAt(con, "under", 10, 30, 7);
   fe.Key('k');
-  ShowScreenInfo(ed, 31, 2);
+  ed.attr = 31;
+  ShowScreenInfo(ed);
   const CellBuffer& f = fe.frames.back();
   EXPECT_EQ(FrameText(f, 8, 32, 18), "SCREEN INFORMATION");
   EXPECT_EQ(FrameText(f, 10, 20, 19), "From File: DEMO.HLP");
@@ -88,7 +89,7 @@ TEST_F(Dialogs, ScreenInformationShowsTheFacts) {
   InitLibrary(ed);
   StartUnnamed();
   fe.Key('k');
-  ShowScreenInfo(ed, 7, 1);
+  ShowScreenInfo(ed);
   EXPECT_EQ(FrameText(fe.frames.back(), 10, 20, 30), "This screen is not from a file");
 }
 
@@ -98,10 +99,10 @@ TEST_F(Dialogs, ScreenInformationIgnoresAKeyTypedBeforeButLinkInformationTakesIt
   ed.cursorRow = 1;
   ed.cursorCol = 12;
   con.keys.push_back(KeyEvent{'a', 0});
-  ShowLinkInfo(ed, 1);  // ends at once on the waiting key
+  ShowLinkInfo(ed);  // ends at once on the waiting key
   EXPECT_TRUE(con.keys.empty());
   fe.Key('k');
-  ShowLinkInfo(ed, 1);
+  ShowLinkInfo(ed);
   const CellBuffer& f = fe.frames.back();
   EXPECT_EQ(FrameText(f, 10, 20, 22), "Link Number        : 1");
   EXPECT_EQ(FrameText(f, 11, 20, 33), "Link Length        : 7 Characters");
@@ -110,11 +111,11 @@ TEST_F(Dialogs, ScreenInformationIgnoresAKeyTypedBeforeButLinkInformationTakesIt
 
   con.keys.push_back(KeyEvent{'a', 0});
   fe.Key('k');
-  ShowScreenInfo(ed, 7, 1);
+  ShowScreenInfo(ed);
   EXPECT_TRUE(fe.ScriptDone());
 
   fe.Click(3, 3);
-  ShowLinkInfo(ed, 1);
+  ShowLinkInfo(ed);
   EXPECT_TRUE(fe.ScriptDone());
 }
 
@@ -131,10 +132,10 @@ TEST(InfoDialogClicks, AClickWhosePressAndReleaseCameTogetherEndsEither) {
   ed.cursorRow = 1;
   ed.cursorCol = 12;
   fe.Click(3, 3);
-  ShowLinkInfo(ed, 1);
+  ShowLinkInfo(ed);
   EXPECT_TRUE(fe.ScriptDone());
   fe.Click(3, 3);
-  ShowScreenInfo(ed, 7, 1);
+  ShowScreenInfo(ed);
   EXPECT_TRUE(fe.ScriptDone());
 }
 

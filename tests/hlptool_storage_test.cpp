@@ -26,7 +26,7 @@ struct StoredByEditor : EditorInTempDir {
     fe.Key(kKeyEnter);
     for (int i = 1; i < entry; ++i) fe.Key(kKeyDown);
     fe.Key(kKeyEnter);
-    AddLink(ed, ed.current);
+    AddLink(ed);
   }
 };
 
@@ -51,7 +51,7 @@ TEST_F(StoredByEditor, DumpThenBuildGivesTheEditorsFileBack) {
   for (int i = 0; i < 7; ++i) fe.Key(kKeyCtrlRight);
   fe.Key(kKeyRight);
   fe.Key(kKeyEnter);
-  MarkSize(ed, 2);
+  MarkSize(ed);
   ASSERT_EQ(ed.screens[2].size, SizeWord(8, 32));  // the mark starts 3 x 3
   GoTo(3);
   PrintAt(con, "Back", 1, 2, 7);

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "editor/command_table.h"
 #include "editor/undo.h"
 #include "tests/editor_fixture.h"
 #include "tests/help_fixtures.h"
@@ -59,7 +60,7 @@ TEST_F(LinkFixture, StretchedLinkIsRecordedWithItsMarkers) {
   fe.Key(kKeyEnter);  // stretch done
   fe.Key(kKeyDown);   // entry 2 of screens 2, 3, 4: screen 3
   fe.Key(kKeyEnter);
-  AddLink(ed, 1);
+  AddLink(ed);
   ASSERT_EQ(ed.links.size(), 1u);
   ExpectLink(ed.links[0], 5, 11, 14, 3);
   EXPECT_EQ(CellAt(con, 5, 10, false), kLinkOpenMarker);
@@ -79,7 +80,7 @@ TEST_F(LinkFixture, LinkCoordinatesAreRelativeToAPartialImage) {
   At(8, 21);
   fe.Key(kKeyEnter);
   fe.Key(kKeyEnter);
-  AddLink(ed, 2);
+  AddLink(ed);
   ASSERT_EQ(ed.links.size(), 1u);
   ExpectLink(ed.links[0], 1, 2, 2, 1);
 }
@@ -104,7 +105,7 @@ TEST_F(LinkFixture, RoomForTheLinkNearTheRowEnd) {
     } else {
       fe.Key(' ');  // dismisses the message
     }
-    AddLink(ed, 1);
+    AddLink(ed);
     EXPECT_TRUE(fe.ScriptDone()) << c.col;
     if (c.allowed) {
       ASSERT_EQ(ed.links.size(), 1u);
@@ -127,7 +128,7 @@ TEST_F(LinkFixture, StretchStopsBeforeTheNextLinkAndAtTheLongestText) {
   Rights(20);
   fe.Key(kKeyEnter);
   fe.Key(kKeyEnter);
-  AddLink(ed, 1);
+  AddLink(ed);
   ASSERT_EQ(ed.links.size(), 2u);
   ExpectLink(ed.links[1], 4, 21, 28, 2);  // closing marker in column 29
 
@@ -138,7 +139,7 @@ TEST_F(LinkFixture, StretchStopsBeforeTheNextLinkAndAtTheLongestText) {
   fe.Key(kKeyRight);
   fe.Key(kKeyEnter);
   fe.Key(kKeyEnter);
-  AddLink(ed, 1);
+  AddLink(ed);
   ASSERT_EQ(ed.links.size(), 3u);
   ExpectLink(ed.links[2], 6, 6, 72, 2);
   EXPECT_EQ(CellAt(con, 6, 73, false), kLinkCloseMarker);
@@ -148,7 +149,7 @@ TEST_F(LinkFixture, StretchStopsBeforeTheNextLinkAndAtTheLongestText) {
   fe.Key(kKeyLeft);
   fe.Key(kKeyEnter);
   fe.Key(kKeyEnter);
-  AddLink(ed, 1);
+  AddLink(ed);
   ExpectLink(ed.links[3], 8, 6, 6, 2);
 }
 
@@ -164,7 +165,7 @@ TEST_F(LinkFixture, RefusalsLeaveEverythingAsItWas) {
     CellBuffer before = con.cells;
     At(4, c.col);
     fe.Key(kKeyEsc);
-    AddLink(ed, 1);
+    AddLink(ed);
     EXPECT_TRUE(AnyFrameShows(fe.frames, 12, c.message)) << c.col;
     EXPECT_EQ(ed.links.size(), 1u);
     EXPECT_EQ(con.cells, before);
@@ -174,7 +175,7 @@ TEST_F(LinkFixture, RefusalsLeaveEverythingAsItWas) {
   fe.frames.clear();
   At(10, 10);
   fe.Key(kKeyEsc);
-  AddLink(ed, 1);
+  AddLink(ed);
   EXPECT_TRUE(AnyFrameShows(fe.frames, 12, "No more hyperlinks allowed"));
   EXPECT_EQ(ed.links.size(), 255u);
 }
@@ -183,7 +184,7 @@ TEST_F(LinkFixture, OneScreenFileDoesNothingAtAll) {
   Screens(1, 1);
   At(5, 5);
   CellBuffer before = con.cells;
-  AddLink(ed, 1);  // an empty script: any wait would abort the test
+  AddLink(ed);  // an empty script: any wait would abort the test
   EXPECT_EQ(con.cells, before);
   EXPECT_TRUE(ed.links.empty());
 }
@@ -196,7 +197,7 @@ TEST_F(LinkFixture, EscPutsTheCellUnderTheOpeningMarkerBack) {
     fe.Key(kKeyRight);
     if (inPicker) fe.Key(kKeyEnter);
     fe.Key(kKeyEsc);
-    AddLink(ed, 1);
+    AddLink(ed);
     EXPECT_EQ(con.cells, before) << inPicker;
     EXPECT_TRUE(ed.links.empty());
     EXPECT_FALSE(ed.changed);
@@ -212,7 +213,7 @@ TEST_F(LinkFixture, UndoTakesTheWholeLinkBack) {
   At(2, 2);
   fe.Key(kKeyEnter);
   fe.Key(kKeyEnter);
-  AddLink(ed, 1);
+  AddLink(ed);
   ASSERT_EQ(ed.links.size(), 1u);
   int request = kUndoBack;
   UndoStep(ed, request, 1);
@@ -226,7 +227,7 @@ TEST_F(LinkFixture, PickerListsTheOtherScreensAndMapsEntriesToScreens) {
   fe.Key(kKeyEnter);
   fe.Key(kKeyDown);
   fe.Key(kKeyEnter);
-  AddLink(ed, 2);
+  AddLink(ed);
   ASSERT_EQ(ed.links.size(), 1u);
   EXPECT_EQ(ed.links[0].target, 3);
   // The grid as the picker first drew it.
@@ -269,7 +270,7 @@ TEST_F(LinkFixture, PreselectionFarDownShowsTheMatchInTheThirdColumn) {
   Screens(61, 1);
   SetTitle(ed.screens[51], "The glossary");  // entry 50
   fe.Key(kKeyEnter);
-  EXPECT_EQ(PickLinkTarget(ed, 1, "\"Glossary\"", kHelpAddLink), 50);
+  EXPECT_EQ(PickLinkTarget(ed, 1, "\"Glossary\"", CommandHelp(kCmdAddLink)), 50);
   const CellBuffer& f = fe.frames.back();
   EXPECT_EQ(FrameText(f, 7, 4, 8), "17 Topic");   // top entry 16 is screen 17
   EXPECT_EQ(FrameText(f, 11, 54, 15), "51 The glossary");
@@ -280,17 +281,17 @@ TEST_F(LinkFixture, PickerButtonsAndScrollingByMouse) {
   Screens(61, 1);
   // A click on <ESC> cancels.
   fe.Click(23, 53);
-  EXPECT_EQ(PickLinkTarget(ed, 1, "\"x\"", kHelpAddLink), -1);
+  EXPECT_EQ(PickLinkTarget(ed, 1, "\"x\"", CommandHelp(kCmdAddLink)), -1);
   // The right frame scrolls one grid column on and selects its first entry;
   // a click on <ENTER> accepts.
   fe.Click(15, 78);
   fe.Click(23, 30);
-  EXPECT_EQ(PickLinkTarget(ed, 1, "\"x\"", kHelpAddLink), 46);
+  EXPECT_EQ(PickLinkTarget(ed, 1, "\"x\"", CommandHelp(kCmdAddLink)), 46);
   // Back again with the left frame.
   fe.Click(15, 78);
   fe.Click(15, 3);
   fe.Key(kKeyEnter);
-  EXPECT_EQ(PickLinkTarget(ed, 1, "\"x\"", kHelpAddLink), 1);
+  EXPECT_EQ(PickLinkTarget(ed, 1, "\"x\"", CommandHelp(kCmdAddLink)), 1);
   EXPECT_TRUE(fe.ScriptDone());
 }
 
@@ -310,7 +311,7 @@ TEST_F(LinkFixture, HelpWhileStretchingAndPickingShowsTheLinkScreens) {
   fe.Key(kKeyF1);  // in the picker
   fe.Key(kKeyEsc);
   fe.Key(kKeyEnter);
-  AddLink(ed, 1);
+  AddLink(ed);
   EXPECT_EQ(shown("Help 26"), 2);
   ASSERT_EQ(ed.links.size(), 1u);
   EXPECT_EQ(ed.links[0].endCol, 8);  // both Rights were taken
@@ -320,7 +321,7 @@ TEST_F(LinkFixture, HelpWhileStretchingAndPickingShowsTheLinkScreens) {
   fe.Key(kKeyF1);
   fe.Key(kKeyEsc);
   fe.Key(kKeyEsc);
-  ChangeLinkedScreen(ed, 1);
+  ChangeLinkedScreen(ed);
   EXPECT_EQ(shown("Help 27"), 1);
   EXPECT_TRUE(fe.ScriptDone());
 }
@@ -331,19 +332,19 @@ TEST_F(LinkFixture, ChangeLinkedScreenPicksANewTarget) {
   ed.links.push_back(LinkEntry{3, 11, 15, 2});
   At(3, 13);
   fe.Key(kKeyEnter);  // the link text preselects "Index of topics"
-  ChangeLinkedScreen(ed, 1);
+  ChangeLinkedScreen(ed);
   EXPECT_EQ(ed.links[0].target, 3);
   EXPECT_TRUE(ed.changed);
   EXPECT_TRUE(AnyFrameShows(fe.frames, 5, "\"Index\""));
 
   ed.changed = false;
   fe.Key(kKeyEsc);
-  ChangeLinkedScreen(ed, 1);
+  ChangeLinkedScreen(ed);
   EXPECT_EQ(ed.links[0].target, 3);
   EXPECT_FALSE(ed.changed);
 
   At(3, 20);  // not on a link: nothing happens
-  ChangeLinkedScreen(ed, 1);
+  ChangeLinkedScreen(ed);
 }
 
 TEST_F(LinkFixture, CaptionStaysInsideThePickerWhateverTheLinkLength) {
@@ -374,7 +375,7 @@ TEST_F(LinkFixture, CaptionStaysInsideThePickerWhateverTheLinkLength) {
     Rights(c.rights);
     fe.Key(kKeyEnter);
     fe.Key(kKeyEsc);  // in the picker
-    AddLink(ed, 1);
+    AddLink(ed);
     std::string text(static_cast<size_t>(c.rights + 1), ' ');
     ReadScreenText(con, 7, 2, text);
     expectCaptionInside("\"" + text + "\"");
@@ -390,7 +391,7 @@ TEST_F(LinkFixture, CaptionStaysInsideThePickerWhateverTheLinkLength) {
   fe.frames.clear();
   At(3, 40);
   fe.Key(kKeyEsc);
-  ChangeLinkedScreen(ed, 1);
+  ChangeLinkedScreen(ed);
   std::string text(78, ' ');
   ReadScreenText(con, 3, 2, text);
   expectCaptionInside("\"" + text + "\"");
@@ -403,7 +404,7 @@ TEST_F(LinkFixture, ChangeLinkedScreenWithNoOtherScreenChangesNothing) {
   ed.links.push_back(LinkEntry{3, 11, 15, 7});
   At(3, 12);
   fe.Key(kKeyEnter);  // the picker lists nothing to accept
-  ChangeLinkedScreen(ed, 1);
+  ChangeLinkedScreen(ed);
   EXPECT_EQ(ed.links[0].target, 7);
   EXPECT_FALSE(ed.changed);
   EXPECT_TRUE(fe.ScriptDone());

@@ -30,7 +30,7 @@ struct LinkStorage : EditorInTempDir {
     fe.Key(kKeyEnter);
     for (int i = 1; i < entry; ++i) fe.Key(kKeyDown);
     fe.Key(kKeyEnter);
-    AddLink(ed, ed.current);
+    AddLink(ed);
   }
 
   void GoTo(int s) {
@@ -50,7 +50,7 @@ TEST_F(LinkStorage, PartialScreenLinksKeepTheirCellsThroughFileEditorViewerAndDu
   for (int i = 0; i < 9; ++i) fe.Key(kKeyCtrlRight);
   fe.Key(kKeyRight);
   fe.Key(kKeyEnter);
-  MarkSize(ed, 2);  // rows 8..17, columns 21..60
+  MarkSize(ed);  // rows 8..17, columns 21..60
   ASSERT_EQ(ed.screens[2].size, SizeWord(10, 40));
   // "Index" now stands at row 9, columns 30..34.
   ASSERT_EQ(DisplayText(con, 9, 30, 5), "Index");
@@ -96,7 +96,7 @@ TEST_F(LinkStorage, PartialScreenLinksKeepTheirCellsThroughFileEditorViewerAndDu
   fe.Key(kKeyEnter);
   fe.Key(kKeyEsc);
   CellBuffer before = con.cells;
-  TestLinkOperation(ed, 2);
+  TestLinkOperation(ed);
   ASSERT_GE(fe.cursors.size(), 3u);
   EXPECT_EQ(fe.cursors[1].row, 9);
   EXPECT_EQ(fe.cursors[1].col, 30);
@@ -111,7 +111,7 @@ TEST_F(LinkStorage, TestLinkOperationStoresUnsavedChangesFirst) {
   fe.Key(kKeyTab);
   fe.Key(kKeyEnter);
   fe.Key(kKeyEsc);
-  TestLinkOperation(ed, 1);
+  TestLinkOperation(ed);
   EXPECT_FALSE(ed.changed);
   EXPECT_EQ(FrameText(fe.frames.back(), 1, 1, 13), "Index of keys");
   Bytes file = ReadBytes(dir / "links.hlp");

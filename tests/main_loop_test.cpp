@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/key_table.h"
+#include "editor/command_table.h"
 #include "editor/screen_library.h"
 #include "tests/editor_fixture.h"
 

@@ -1,13 +1,15 @@
 // The built SCRIBOX.HLP through the editor's viewer: every help screen the
-// editor opens can be shown, and F1's links lead where they say.
+// editor opens can be shown, F1's links lead where they say, and the command
+// table and the help agree.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "common/headless_frontend.h"
 #include "common/help_viewer.h"
 #include "editor/context_help.h"
-#include "editor/key_table.h"
+#include "editor/command_table.h"
 #include "editor/screen_library.h"
 #include "editor/startup.h"
 #include "tests/recording_frontend.h"
@@ -38,13 +40,57 @@ HelpTable ReadTable() {
   return table;
 }
 
+// The keys page's labels and the codes each one stands for.
+struct KeyLabel {
+  const char* label;
+  std::vector<int> codes;
+};
+const std::vector<KeyLabel>& KeyPageLabels() {
+  static const std::vector<KeyLabel> kLabels = {
+      {"Arrows", {kKeyUp, kKeyDown, kKeyLeft, kKeyRight}},
+      {"Home/End", {kKeyHome, kKeyEnd}},
+      {"Ctrl+Home/End", {kKeyCtrlHome, kKeyCtrlEnd}},
+      {"Ctrl+Left/Right", {kKeyCtrlLeft, kKeyCtrlRight}},
+      {"Tab", {kKeyTab}},
+      {"Enter", {kKeyEnter}},
+      {"Backspace", {kKeyBackspace}},
+      {"PgUp/PgDn", {kKeyPgUp, kKeyPgDn}},
+      {"Ctrl+PgUp/PgDn", {kKeyCtrlPgUp, kKeyCtrlPgDn}},
+      {"Esc", {kKeyEsc}},     {"F1", {kKeyF1}},       {"F2", {kKeyF2}},
+      {"F3", {kKeyF3}},       {"F4", {kKeyF4}},       {"F5", {kKeyF5}},
+      {"F6", {kKeyF6}},       {"F7", {kKeyF7}},       {"F8", {kKeyF8}},
+      {"F9", {kKeyF9}},       {"Shift+F9", {kKeyShiftF9}}, {"F10", {kKeyF10}},
+      {"Ins", {kKeyIns}},     {"Del", {kKeyDel}},     {"Alt+A", {kKeyAltA}},
+      {"Alt+B", {kKeyAltB}},  {"Alt+C", {kKeyAltC}},  {"Alt+D", {kKeyAltD}},
+      {"Alt+F", {kKeyAltF}},  {"Alt+H", {kKeyAltH}},  {"Alt+I", {kKeyAltI}},
+      {"Alt+J", {kKeyAltJ}},  {"Alt+L", {kKeyAltL}},  {"Alt+M", {kKeyAltM}},
+      {"Alt+N", {kKeyAltN}},  {"Alt+O", {kKeyAltO}},  {"Alt+P", {kKeyAltP}},
+      {"Alt+Q", {kKeyAltQ}},  {"Alt+S", {kKeyAltS}},  {"Alt+T", {kKeyAltT}},
+      {"Alt+W", {kKeyAltW}},
+  };
+  return kLabels;
+}
+
+// The rows of the keys page as shown.
+std::vector<std::string> KeysPageRows() {
+  HeadlessFrontend fe;
+  Console con;
+  ConsoleInit(con, &fe);
+  Files files;
+  int screen = CommandHelp(kCmdEditingHelp);
+  std::vector<std::string> rows;
+  if (!ViewHelp(con, files, EditorViewerHost(), kOwnHelp, screen, 0, 0, true)) return rows;
+  for (int row = 1; row <= con.rows; ++row) rows.push_back(DisplayRowText(con, row));
+  return rows;
+}
+
 }  // namespace
 
 TEST(BuiltOwnHelp, EveryHelpScreenShowsAndEveryLinkLeadsToAScreen) {
   Files files;
   if (!FileExists(files, kOwnHelp)) GTEST_SKIP() << "SCRIBOX.HLP is not built";
   HelpTable table = ReadTable();
-  ASSERT_GE(table.count, kHelpEditing);
+  ASSERT_GE(table.count, CommandHelp(kCmdEditingHelp));
   for (int s = 1; s <= table.count; ++s) {
     SCOPED_TRACE(s);
     HeadlessFrontend fe;
@@ -67,10 +113,10 @@ TEST(BuiltOwnHelp, F1ShowsScreen50AndItsSecondLinkLeadsOn) {
   Files probe;
   if (!FileExists(probe, kOwnHelp)) GTEST_SKIP() << "SCRIBOX.HLP is not built";
   HelpTable table = ReadTable();
-  ASSERT_GE(table.count, kHelpEditing);
+  ASSERT_GE(table.count, CommandHelp(kCmdEditingHelp));
   HelpScreen editing;
   int handle = OpenFile(probe, kOwnHelp, OpenMode::kRead);
-  ASSERT_EQ(ReadHelpScreen(probe, handle, table, kHelpEditing, kMaxLinks, editing), HelpCheck::kOk);
+  ASSERT_EQ(ReadHelpScreen(probe, handle, table, CommandHelp(kCmdEditingHelp), kMaxLinks, editing), HelpCheck::kOk);
   CloseFile(probe, handle);
   ASSERT_GE(editing.links.size(), 2u);
   // The link block is in reading order, so Tab goes to the second entry.
@@ -93,7 +139,7 @@ TEST(BuiltOwnHelp, F1ShowsScreen50AndItsSecondLinkLeadsOn) {
   // Enter, the target before Esc, the loop before Alt+Q.
   ASSERT_EQ(fe.frames.size(), 6u);
   EXPECT_EQ(fe.frames[0], DrawnAlone(kHelpTitleScreen));
-  EXPECT_EQ(fe.frames[2], DrawnAlone(kHelpEditing));
+  EXPECT_EQ(fe.frames[2], DrawnAlone(CommandHelp(kCmdEditingHelp)));
   EXPECT_EQ(fe.frames[4], DrawnAlone(target));
   EXPECT_EQ(fe.frames[5], fe.frames[1]);
 }
@@ -108,7 +154,7 @@ TEST(BuiltOwnHelp, EditingKeysPageMarksExactlyTheKeysWithoutACommand) {
   Console con;
   ConsoleInit(con, &fe);
   Files files;
-  int screen = kHelpEditing;
+  int screen = CommandHelp(kCmdEditingHelp);
   ASSERT_TRUE(ViewHelp(con, files, EditorViewerHost(), kOwnHelp, screen, 0, 0, true));
   const struct {
     const char* label;
@@ -166,5 +212,64 @@ TEST(BuiltOwnHelp, CommandPagesSayWhetherTheirKeyWorks) {
     for (int row = 1; row <= con.rows; ++row)
       saysMissing |= DisplayRowText(con, row).find("not in this version") != std::string::npos;
     EXPECT_EQ(saysMissing, !KeyHasCommand(p.code));
+  }
+}
+
+// Every help screen of the command table is in the file and shows.
+TEST(BuiltOwnHelp, EveryCommandsHelpScreenIsInTheFile) {
+  Files files;
+  if (!FileExists(files, kOwnHelp)) GTEST_SKIP() << "SCRIBOX.HLP is not built";
+  HelpTable table = ReadTable();
+  for (const Command& c : Commands()) {
+    if (c.helpScreen == kNoHelp) continue;
+    SCOPED_TRACE(c.name);
+    ASSERT_GE(c.helpScreen, 1);
+    ASSERT_LE(c.helpScreen, table.count);
+    HeadlessFrontend fe;
+    Console con;
+    ConsoleInit(con, &fe);
+    int screen = c.helpScreen;
+    EXPECT_TRUE(ViewHelp(con, files, EditorViewerHost(), kOwnHelp, screen, 0, 0, true));
+  }
+}
+
+// Every key that runs a command is on the keys page, once, without the
+// "not in this version" mark; and a keyed command's own page says it is
+// missing exactly when it has no run function yet.
+TEST(BuiltOwnHelp, EveryKeyWithACommandIsOnTheKeysPage) {
+  Files files;
+  if (!FileExists(files, kOwnHelp)) GTEST_SKIP() << "SCRIBOX.HLP is not built";
+  const std::vector<std::string> page = KeysPageRows();
+  ASSERT_FALSE(page.empty());
+  for (const Command& c : Commands()) {
+    if (c.key == kNoKey || c.run == nullptr) continue;
+    SCOPED_TRACE(c.name);
+    const char* label = nullptr;
+    for (const KeyLabel& k : KeyPageLabels())
+      for (int code : k.codes)
+        if (code == c.key) label = k.label;
+    ASSERT_NE(label, nullptr) << "no label for key " << c.key;
+    const std::string word = std::string(" ") + label + " ";
+    int found = 0;
+    for (const std::string& text : page)
+      for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        ++found;
+        EXPECT_NE(text[at + word.size()], '*');
+      }
+    EXPECT_EQ(found, 1);
+  }
+  for (const Command& c : Commands()) {
+    if (c.key == kNoKey || c.helpScreen == kNoHelp || c.helpScreen == CommandHelp(kCmdEditingHelp))
+      continue;
+    SCOPED_TRACE(c.name);
+    HeadlessFrontend fe;
+    Console con;
+    ConsoleInit(con, &fe);
+    int screen = c.helpScreen;
+    ASSERT_TRUE(ViewHelp(con, files, EditorViewerHost(), kOwnHelp, screen, 0, 0, true));
+    bool saysMissing = false;
+    for (int row = 1; row <= con.rows; ++row)
+      saysMissing |= DisplayRowText(con, row).find("not in this version") != std::string::npos;
+    EXPECT_EQ(saysMissing, c.run == nullptr);
   }
 }

@@ -4,7 +4,7 @@
 
 #include "editor/file_commands.h"
 #include "editor/file_moves.h"
-#include "editor/key_table.h"
+#include "editor/command_table.h"
 #include "editor/quit_command.h"
 #include "editor/screen_picker.h"
 #include "editor/undo.h"

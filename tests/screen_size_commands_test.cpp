@@ -43,7 +43,7 @@ TEST_F(SizeFixture, BlockBecomesACentredImageWithItsLinks) {
   CellBuffer before = con.cells;
   At(5, 11);
   MarkTo(5, 11, 14, 50);
-  MarkSize(ed, 1);
+  MarkSize(ed);
 
   EXPECT_EQ(ed.screens[1].Height(), 10);
   EXPECT_EQ(ed.screens[1].Width(), 40);
@@ -80,7 +80,7 @@ TEST_F(SizeFixture, ResizingAPartialScreenCarriesLinksFromItsOldPlace) {
   ed.links = {{1, 2, 5, 2}};              // markers at row 8, columns 21 and 26
   At(8, 21);
   MarkTo(8, 21, 12, 40);
-  MarkSize(ed, 1);
+  MarkSize(ed);
   EXPECT_EQ(ed.screens[1].size, SizeWord(5, 20));
   Rect image = ImageRect(ed, 1);
   EXPECT_EQ(image.top, 11);
@@ -96,7 +96,7 @@ TEST_F(SizeFixture, UndoBringsBackTheFormerSizeAndPlace) {
   CellBuffer before = con.cells;
   At(5, 11);
   MarkTo(5, 11, 14, 50);
-  MarkSize(ed, 1);
+  MarkSize(ed);
   ASSERT_EQ(ed.screens[1].size, SizeWord(10, 40));
   int request = kUndoBack;
   UndoStep(ed, request, 1);
@@ -112,12 +112,12 @@ TEST_F(SizeFixture, RefusedOnTheLastTwoRowsAndCancelledByEsc) {
     fe.frames.clear();
     At(row, 5);
     fe.Key(' ');
-    MarkSize(ed, 1);
+    MarkSize(ed);
     EXPECT_TRUE(AnyFrameShows(fe.frames, 12, "Cannot start partial screen here")) << row;
   }
   At(23, 5);
   fe.Key(kKeyEsc);
-  MarkSize(ed, 1);
+  MarkSize(ed);
   EXPECT_EQ(con.cells, before);
   EXPECT_EQ(ed.screens[1].size, SizeWord(25, 80));
   EXPECT_FALSE(ed.changed);
@@ -129,7 +129,7 @@ TEST_F(SizeFixture, SmallestBlockIsThreeByThree) {
   fe.Key(kKeyUp);
   fe.Key(kKeyLeft);
   fe.Key(kKeyEnter);
-  MarkSize(ed, 1);
+  MarkSize(ed);
   EXPECT_EQ(ed.screens[1].size, SizeWord(3, 3));
 }
 
@@ -140,7 +140,7 @@ TEST_F(SizeFixture, DisplaySizeShowsTheImageAndChangesNothing) {
   fe.Key(kKeyF1);
   fe.Key(kKeyEsc);  // closes the help's message: no own help file here
   fe.Key(kKeyRight);
-  DisplaySize(ed, 1);
+  DisplaySize(ed);
   EXPECT_TRUE(fe.ScriptDone());
   EXPECT_EQ(con.cells, before);
   EXPECT_EQ(ed.screens[1].size, SizeWord(10, 40));
