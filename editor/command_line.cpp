@@ -3,41 +3,30 @@
 #include "help_file_storage.h"
 #include "screen_library.h"
 
-std::string JoinArguments(int argc, const char* const* argv) {
-  std::string tail;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) tail += ' ';
-    tail += argv[i];
-  }
-  return tail;
+std::vector<std::string> CommandWords(int argc, const char* const* argv) {
+  std::vector<std::string> words;
+  for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);
+  return words;
 }
 
-std::vector<std::string> SplitCommandTail(const std::string& tail) {
-  std::vector<std::string> args(1);
-  for (char ch : tail) {
-    if (ch == ' ' || ch == ',' || ch == ';' || ch == ':')
-      args.emplace_back();
-    else
-      args.back() += ch;
-  }
-  return args;
-}
-
-CommandLine ParseCommandLine(const std::string& tail) {
+CommandLine ParseCommandWords(const std::vector<std::string>& words) {
   CommandLine line;
-  for (const std::string& arg : SplitCommandTail(tail)) {
-    if (arg == "/43")
+  bool named = false;
+  for (const std::string& word : words) {
+    if (word == "/43") {
       line.rows43 = true;
-    else if (arg == "/50")
+    } else if (word == "/50") {
       line.rows50 = true;
-    else
-      line.fileName = arg;
+    } else if (!named) {
+      line.fileName = word;
+      named = true;
+    }
   }
   return line;
 }
 
-void ProcessCommandLine(Editor& ed, const std::string& tail) {
-  CommandLine line = ParseCommandLine(tail);
+void ProcessCommandLine(Editor& ed, const std::vector<std::string>& words) {
+  CommandLine line = ParseCommandWords(words);
   if (line.rows43 || line.rows50) {
     int type = MonitorType(ed.con);
     int rows = 25;

@@ -8,17 +8,16 @@
 struct Editor;
 
 struct CommandLine {
-  std::string fileName;  // the last argument that is not a switch; may be empty
+  std::string fileName;  // the first word that is not a switch; may be empty
   bool rows43 = false;
   bool rows50 = false;
 };
 
-// The command tail as the program sees it: the arguments joined by blanks.
-std::string JoinArguments(int argc, const char* const* argv);
-// Splits at every space, comma, semicolon and colon; two separators in a row
-// give an empty argument, so there is always one more argument than separators.
-std::vector<std::string> SplitCommandTail(const std::string& tail);
-CommandLine ParseCommandLine(const std::string& tail);
+// The words the shell split the command line into, the program name left out.
+std::vector<std::string> CommandWords(int argc, const char* const* argv);
+// Each word is taken as it stands: the shell has already split the line, so
+// blanks, commas, semicolons and colons inside a word belong to the name.
+CommandLine ParseCommandWords(const std::vector<std::string>& words);
 // Switches to 43 or 50 rows where the display allows it (silently staying at
 // 25 otherwise) and opens the named file.
-void ProcessCommandLine(Editor& ed, const std::string& tail);
+void ProcessCommandLine(Editor& ed, const std::vector<std::string>& words);

@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
   Console con;
   ConsoleInit(con, frontend);
   Editor ed(con);
-  RunEditor(ed, JoinArguments(argc, argv));
+  RunEditor(ed, CommandWords(argc, argv));
   StopTerminal(frontend);
   return 0;
 }

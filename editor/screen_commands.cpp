@@ -72,9 +72,12 @@ void EditTitle(Editor& ed) {
   PrintAt(con, "for this screen.", 11, 32, kDialogAttr);
   std::string text = TitleText(entry);
   int key = 0;
+  // The cursor starts at the field's first column on every Title command and
+  // is kept only across the returns from help within this one.
+  int cursorCol = 30;
   for (;;) {
     int length = 0, row = 13, col = 30;
-    EditField(con, text, length, key, false, false, 7, 14, row, col, ed.titleCursorCol);
+    EditField(con, text, length, key, false, false, 7, 14, row, col, cursorCol);
     if (key == kKeyEnter || key == kKeyEsc) break;
     if (key == kKeyF1 || key == kClickRight) ShowContextHelpAt(ed, CommandHelp(kCmdTitle), 19);
   }

@@ -44,7 +44,6 @@ struct Editor {
   bool quit = false;  // set by Quit: the main loop ends after this pass
 
   UndoHistory undo;
-  int titleCursorCol = 30;  // the title prompt's cursor, kept between calls
   FileDialogMemory fileDialog;
   WindowStack windows;  // dialogs' windows; empty whenever the main loop runs
 };

@@ -1,5 +1,7 @@
 #include "editor/screen_size_commands.h"
 
+#include <algorithm>
+
 #include "editor/block_mark.h"
 #include "editor/command_table.h"
 #include "editor/undo.h"
@@ -34,7 +36,9 @@ void MarkSize(Editor& ed) {
     MessageBox(ed, "Cannot start partial screen here");
     return;
   }
-  Rect block{ed.cursorRow, ed.cursorCol, 0, 0};
+  // On the last two columns the block starts further left, so that it still
+  // has its three columns.
+  Rect block{ed.cursorRow, std::min(ed.cursorCol, ed.width - 2), 0, 0};
   int result = 0;
   do {
     result = MarkRect(ed, block, 2, kCmdMarkSize);

@@ -67,7 +67,7 @@ void ShowTitleScreen(Editor& ed) {
   WaitOnTitle(ed);
 }
 
-void RunEditor(Editor& ed, const std::string& tail) {
+void RunEditor(Editor& ed, const std::vector<std::string>& words) {
   Console& con = ed.con;
   // The 16-bit program checked its far heap here; a flat address space has
   // nothing comparable to check.
@@ -83,7 +83,7 @@ void RunEditor(Editor& ed, const std::string& tail) {
     ed.ownHelpFile = FindOwnHelpFile(ed.files, ProgramPath(), SCRIBOX_DATADIR);
 
   ShowTitleScreen(ed);
-  if (!tail.empty()) ProcessCommandLine(ed, tail);
+  if (!words.empty()) ProcessCommandLine(ed, words);
   ClearRect(con, 1, 1, con.rows, con.cols, 7);
   MainLoop(ed);
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "common/files.h"
 
@@ -19,4 +20,4 @@ void ShowTitleScreen(Editor& ed);
 // The editor's own title, drawn when SCRIBOX.HLP cannot show one.
 void DrawOwnTitle(Editor& ed);
 // The whole run. ed.ownHelpFile, when already set, is kept (tests set it).
-void RunEditor(Editor& ed, const std::string& tail);
+void RunEditor(Editor& ed, const std::vector<std::string>& words);

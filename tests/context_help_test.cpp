@@ -84,7 +84,7 @@ TEST(ContextHelpRun, TitleAndF1ComeFromTheOwnHelpFile) {
   fe.Key(kKeyEsc);
   fe.Key(kKeyAltQ);
   fe.Key('n');  // the typing is dropped
-  RunEditor(ed, "");
+  RunEditor(ed, {});
   EXPECT_TRUE(fe.ScriptDone());
   auto firstShowing = [&fe](const std::string& text) {
     for (size_t i = 0; i < fe.frames.size(); ++i)

@@ -133,7 +133,7 @@ TEST(BuiltOwnHelp, F1ShowsScreen50AndItsSecondLinkLeadsOn) {
   fe.Key(kKeyEnter);
   fe.Key(kKeyEsc);
   fe.Key(kKeyAltQ);
-  RunEditor(ed, "");
+  RunEditor(ed, {});
   ASSERT_TRUE(fe.ScriptDone());
   // Frames: the title, the loop before F1, screen 50 before Tab and before
   // Enter, the target before Esc, the loop before Alt+Q.

@@ -181,6 +181,29 @@ TEST_F(ScreenCommands, TitleIsSetOnEnterAndKeptOnEsc) {
   EXPECT_TRUE(ed.changed);
 }
 
+TEST_F(ScreenCommands, EveryTitleCommandStartsAtTheFieldsFirstColumn) {
+  OpenFixture("a.hlp", {Full("one"), Full("two")});
+  ed.ownHelpFile = (dir / "none.hlp").string();
+  fe.Type("Alpha");
+  fe.Key(kKeyEnter);
+  EditTitle(ed);
+  EXPECT_EQ(TitleText(ed.screens[1]), "Alpha               ");
+  // Within one command the cursor stays where it was across help.
+  ed.current = 2;
+  fe.Type("Be");
+  fe.Key(kKeyF1);
+  fe.Key(' ');  // the help file's message
+  fe.Type("ta");
+  fe.Key(kKeyEnter);
+  EditTitle(ed);
+  EXPECT_EQ(TitleText(ed.screens[2]), "Beta                ");
+  fe.Type("X");
+  fe.Key(kKeyEnter);
+  EditTitle(ed);
+  EXPECT_EQ(TitleText(ed.screens[2]), "Xeta                ");
+  EXPECT_TRUE(fe.ScriptDone());
+}
+
 TEST_F(ScreenCommands, ClearEntireWritesAMiddleScreenAtOnceButOnlyClearsAnOnlyOne) {
   OpenFixture("a.hlp", Numbered(5));
   ed.current = 3;

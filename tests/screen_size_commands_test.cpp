@@ -133,6 +133,24 @@ TEST_F(SizeFixture, SmallestBlockIsThreeByThree) {
   EXPECT_EQ(ed.screens[1].size, SizeWord(3, 3));
 }
 
+TEST_F(SizeFixture, OnTheLastTwoColumnsTheBlockStartsFurtherLeft) {
+  for (int col : {79, 80}) {
+    SetUp();
+    CellBuffer before = con.cells;
+    At(5, col);
+    fe.Key(kKeyEnter);
+    MarkSize(ed, 1);
+    ASSERT_EQ(ed.screens[1].size, SizeWord(3, 3)) << col;
+    // The kept cells are those of columns 78 to 80.
+    Rect image = ImageRect(ed, 1);
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(CellAt(con, image.top + r, image.left + c, false),
+                  before[static_cast<size_t>(4 + r) * 80 + 77 + c] & 0xFF)
+            << col << ": " << r << "," << c;
+  }
+}
+
 TEST_F(SizeFixture, DisplaySizeShowsTheImageAndChangesNothing) {
   ed.screens[1].size = SizeWord(10, 40);
   CellBuffer before = con.cells;

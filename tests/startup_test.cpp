@@ -14,35 +14,33 @@
 
 namespace {
 
-TEST(CommandLine, JoinedArgumentsAreSplitAtEverySeparator) {
-  const char* argv[] = {"scribox", "a,b", "", "c;d:e"};
-  std::string tail = JoinArguments(4, argv);
-  EXPECT_EQ(tail, "a,b  c;d:e");
-  std::vector<std::string> want = {"a", "b", "", "c", "d", "e"};
-  EXPECT_EQ(SplitCommandTail(tail), want);
-  EXPECT_EQ(SplitCommandTail("").size(), 1u);
-}
-
-TEST(CommandLine, TheLastArgumentThatIsNoSwitchIsTheFile) {
+TEST(CommandLine, EachWordIsTakenAsItStands) {
+  const char* argv[] = {"scribox", "with space.hlp", "/50"};
+  std::vector<std::string> want = {"with space.hlp", "/50"};
+  EXPECT_EQ(CommandWords(3, argv), want);
   struct Case {
-    const char* tail;
+    std::vector<std::string> words;
     const char* file;
     bool rows43, rows50;
   } cases[] = {
-      {"HELP.HLP /50", "HELP.HLP", false, true},
-      {"/43 HELP.HLP /50", "HELP.HLP", true, true},
-      {"C:HELP", "HELP", false, false},  // the drive letter is cut off at its colon
-      {"HELP  /50", "", false, true},     // two blanks: an empty argument comes last
-      {"HELP /50 ", "", false, true},
-      {"ONE TWO", "TWO", false, false},
-      {"/43x", "/43x", false, false},
-      {"/50,/43", "", true, true},
+      {{"HELP.HLP", "/50"}, "HELP.HLP", false, true},
+      {{"/43", "HELP.HLP", "/50"}, "HELP.HLP", true, true},
+      {{"with space.hlp"}, "with space.hlp", false, false},
+      {{"my file.hlp"}, "my file.hlp", false, false},
+      {{"a:b.hlp"}, "a:b.hlp", false, false},
+      {{"a,b;c.hlp", "/43"}, "a,b;c.hlp", true, false},
+      {{"ONE", "TWO"}, "ONE", false, false},  // the first name is the file
+      {{"", "TWO"}, "", false, false},
+      {{"/43x"}, "/43x", false, false},
+      {{"/50,/43"}, "/50,/43", false, false},  // one word, so a name, not two switches
+      {{"/50", "/43"}, "", true, true},
+      {{}, "", false, false},
   };
   for (const Case& c : cases) {
-    CommandLine line = ParseCommandLine(c.tail);
-    EXPECT_EQ(line.fileName, c.file) << c.tail;
-    EXPECT_EQ(line.rows43, c.rows43) << c.tail;
-    EXPECT_EQ(line.rows50, c.rows50) << c.tail;
+    CommandLine line = ParseCommandWords(c.words);
+    EXPECT_EQ(line.fileName, c.file) << c.file;
+    EXPECT_EQ(line.rows43, c.rows43) << c.file;
+    EXPECT_EQ(line.rows50, c.rows50) << c.file;
   }
 }
 
@@ -76,22 +74,22 @@ struct InHelpDirectory {
 };
 
 TEST(CommandLine, RowSwitchesFollowTheDisplayClass) {
-  InHelpDirectory files({"HELP.HLP", "HELP.hlp"});
+  InHelpDirectory files({"HELP.HLP", "HELP.hlp", "my file.hlp", "HELP"});
   struct Case {
     int termRows, colours;  // the display class follows from these
-    const char* tail;
+    std::vector<std::string> words;
     int rows;
     const char* file;
   } cases[] = {
-      {50, 256, "HELP.HLP /50", 50, "HELP.HLP"},  // VGA
-      {43, 256, "HELP.HLP /50", 25, "HELP.HLP"},  // EGA
-      {43, 256, "/43", 43, ""},
-      {50, 256, "/43 /50", 50, ""},
-      {50, 256, "/43", 43, ""},
-      {25, 256, "/43", 25, ""},                   // CGA
-      {50, 0, "/50", 50, ""},                     // VGA, monochrome monitor
-      {43, 0, "/43", 43, ""},                     // EGA, monochrome monitor
-      {25, 256, "C:HELP", 25, "HELP.hlp"},
+      {50, 256, {"HELP.HLP", "/50"}, 50, "HELP.HLP"},  // VGA
+      {43, 256, {"HELP.HLP", "/50"}, 25, "HELP.HLP"},  // EGA
+      {43, 256, {"/43"}, 43, ""},
+      {50, 256, {"/43", "/50"}, 50, ""},
+      {50, 256, {"/43"}, 43, ""},
+      {25, 256, {"/43"}, 25, ""},                      // CGA
+      {50, 0, {"/50"}, 50, ""},                        // VGA, monochrome monitor
+      {43, 0, {"/43"}, 43, ""},                        // EGA, monochrome monitor
+      {25, 256, {"my file"}, 25, "my file.hlp"},       // a blank belongs to the name
   };
   for (const Case& c : cases) {
     HeadlessFrontend fe(c.termRows, 80, c.colours);
@@ -99,10 +97,10 @@ TEST(CommandLine, RowSwitchesFollowTheDisplayClass) {
     ConsoleInit(con, &fe);
     Editor ed(con);
     InitLibrary(ed);
-    ProcessCommandLine(ed, c.tail);
-    EXPECT_EQ(ed.rows, c.rows) << c.tail << " on " << c.termRows;
-    EXPECT_EQ(con.rows, c.rows) << c.tail << " on " << c.termRows;
-    EXPECT_EQ(ed.helpFileName, c.file) << c.tail;
+    ProcessCommandLine(ed, c.words);
+    EXPECT_EQ(ed.rows, c.rows) << c.file << " on " << c.termRows;
+    EXPECT_EQ(con.rows, c.rows) << c.file << " on " << c.termRows;
+    EXPECT_EQ(ed.helpFileName, c.file) << c.file;
   }
 }
 
@@ -130,10 +128,10 @@ struct RunTest : ::testing::Test {
     ConsoleInit(con, &fe);
     ed.ownHelpFile = "/nonexistent/SCRIBOX.HLP";
   }
-  void Run(const std::string& tail = "") {
+  void Run(const std::vector<std::string>& words = {}) {
     InHelpDirectory files({"DEMO.hlp"});
     fe.Key('n');  // drops the changes when Quit asks about them
-    RunEditor(ed, tail);
+    RunEditor(ed, words);
     if (fe.script.size() == 1 && fe.script.front().code == 'n') fe.script.clear();
     EXPECT_TRUE(fe.ScriptDone());
   }
@@ -189,7 +187,7 @@ TEST_F(RunTest, FiftyRowsForTheRunAndTheDisplayPutBackAtTheEnd) {
   fe.Key(' ');
   fe.Type("xy");
   fe.Key(kKeyAltQ);
-  Run("DEMO /50");
+  Run({"DEMO", "/50"});
   EXPECT_EQ(fe.Shown().rows, 50);
   EXPECT_EQ(DisplayText(fe.Shown(), 1, 1, 2), "xy");
   EXPECT_EQ(fe.Shown().cursor.startLine, 4);  // the VGA shape in the loop
