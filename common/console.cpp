@@ -40,6 +40,13 @@ void ClampToMouseWindow(const Console& con, int& row, int& col) {
   col = std::clamp(col, std::min(std::max(1, con.minCol), colHigh), colHigh);
 }
 
+// The pointer drawn at the last reported place, kept inside the window.
+void ConfineReport(Console& con) {
+  con.mouseRow = con.reportedRow;
+  con.mouseCol = con.reportedCol;
+  ClampToMouseWindow(con, con.mouseRow, con.mouseCol);
+}
+
 }  // namespace
 
 int AltLetterKey(char letter) {
@@ -234,7 +241,7 @@ void SetTextRows(Console& con, int rows) {
   con.cols = 80;
   con.cells.assign(static_cast<size_t>(con.rows) * con.cols, MakeCell(' ', 7));
   SetCursor(con, con.cursor.row, con.cursor.col);
-  ClampToMouseWindow(con, con.mouseRow, con.mouseCol);
+  ConfineReport(con);
 }
 
 int MonitorType(Console& con) {
@@ -375,14 +382,7 @@ void MouseWindow(Console& con, int row1, int col1, int row2, int col2) {
   con.minCol = std::min(col1, col2);
   con.maxRow = std::max(row1, row2);
   con.maxCol = std::max(col1, col2);
-  ClampToMouseWindow(con, con.mouseRow, con.mouseCol);
-}
-
-void SetMousePosition(Console& con, int row, int col) {
-  if (!con.mousePresent) return;
-  con.mouseRow = row;
-  con.mouseCol = col;
-  ClampToMouseWindow(con, con.mouseRow, con.mouseCol);
+  ConfineReport(con);
 }
 
 void FlushMouseClicks(Console& con) {
@@ -414,9 +414,7 @@ void RestoreMouseState(Console& con, const MouseSaved& saved) {
   con.minCol = saved.minCol;
   con.maxRow = saved.maxRow;
   con.maxCol = saved.maxCol;
-  con.mouseRow = saved.row;
-  con.mouseCol = saved.col;
-  ClampToMouseWindow(con, con.mouseRow, con.mouseCol);
+  ConfineReport(con);
 }
 
 ButtonInfo MousePressInfo(Console& con, int button) {
@@ -443,6 +441,8 @@ void FeedKey(Console& con, int code, int shift) {
 
 void FeedMouse(Console& con, int row, int col, int buttons) {
   if (!con.mousePresent) return;
+  con.reportedRow = row;
+  con.reportedCol = col;
   ClampToMouseWindow(con, row, col);
   con.mouseRow = row;
   con.mouseCol = col;

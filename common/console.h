@@ -159,7 +159,8 @@ struct Console {
 
   // Mouse.
   bool mousePresent = false;
-  int mouseRow = 1, mouseCol = 1;
+  int mouseRow = 1, mouseCol = 1;  // where the pointer is drawn: the report, confined
+  int reportedRow = 1, reportedCol = 1;  // where the terminal last reported it
   int buttons = 0;
   int hideCount = 1;  // pointer visible only at 0
   int minRow = 1, minCol = 1, maxRow = 0, maxCol = 0;  // 0: no limit set
@@ -245,9 +246,10 @@ struct MouseInfo {
 };
 MouseInfo MouseState(Console& con);
 void MouseWindow(Console& con, int row1, int col1, int row2, int col2);
-void SetMousePosition(Console& con, int row, int col);
 void FlushMouseClicks(Console& con);
 MouseSaved SaveMouseState(const Console& con);
+// Puts back visibility and confinement; the pointer itself stays where the
+// terminal last reported it, which no program can change.
 void RestoreMouseState(Console& con, const MouseSaved& saved);
 // Presses (or releases) of one button (0 left, 1 right, 2 middle) since the
 // last question, with where the last one happened; the count is reset.

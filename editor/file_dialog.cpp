@@ -10,6 +10,7 @@
 #include "editor/context_help.h"
 #include "editor/list_picker.h"
 #include "editor/screen_library.h"
+#include "editor/window_stack.h"
 
 namespace {
 
@@ -86,7 +87,6 @@ std::string Trimmed(const std::string& text) {
 
 void Draw(Dialog& d) {
   Console& con = d.ed.con;
-  HideMouse(con);
   ClearRect(con, 6, 7, 21, 72, kAttr);
   PaintRect(con, 6, 74, 22, 75, 8);
   PaintRect(con, 23, 9, 23, 75, 8);
@@ -97,9 +97,7 @@ void Draw(Dialog& d) {
   PrintAt(con, "File Name", 7, 7, kAttr);
   PrintAt(con, Padded(d.pattern, kFieldWidth), kFieldRow, kFieldCol, kAttr);
   // A directory too long for the line shows its end, which tells most.
-  std::string shownDir = d.dir;
-  if (shownDir.size() > 66) shownDir = "..." + shownDir.substr(shownDir.size() - 63);
-  PrintAt(con, shownDir, 9, 7, kAttr);
+  PrintAt(con, KeepEnd(d.dir, 66), 9, 7, kAttr);
   for (const Button& b : {kOk, kCancel, kHelp}) PrintAt(con, b.text, kButtonRow, b.col, kAttr);
 }
 

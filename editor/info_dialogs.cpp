@@ -47,9 +47,10 @@ void ShowScreenInfo(Editor& ed) {
   PrintAt(con, "SCREEN INFORMATION", 8, 32, kDialogAttr);
   Separator(con, 9);
   Separator(con, 16);
+  // The name fills the row up to the frame at most.
   PrintAt(con,
           ed.helpFileName.empty() ? std::string("This screen is not from a file")
-                                  : "From File: " + Upper(ed.helpFileName),
+                                  : "From File: " + KeepEnd(Upper(ed.helpFileName), 32),
           10, 20, kDialogAttr);
   PrintAt(con, "Current Screen Title : " + TitleText(ed.screens[static_cast<size_t>(current)]),
           11, 20, kDialogAttr);

@@ -92,23 +92,20 @@ void MainLoop(Editor& ed) {
     ed.screenCount = 1;
     ed.screens[1].size = SizeWord(ed.rows, ed.width);
   }
-  loop.mouseRow = con.mouseRow;
-  loop.mouseCol = con.mouseCol;
 
   while (!ed.quit) {
     if (ed.cursorCol > ed.width) ed.cursorCol = ed.width;
     SetCursor(con, ed.cursorRow, ed.cursorCol);
     SetCursorVisible(con, true);
     SetCursorShape(con, loop.shapeStart, loop.shapeStop);
+    // A terminal's pointer cannot be moved: it is drawn where the terminal
+    // last reported it.
     ShowMouse(con);
-    SetMousePosition(con, loop.mouseRow, loop.mouseCol);
     MouseWindow(con, 1, 1, ed.rows, ed.width);
     FlushMouseClicks(con);
 
     int code = NextLoopKey(ed);
 
-    loop.mouseRow = con.mouseRow;
-    loop.mouseCol = con.mouseCol;
     FlushMouseClicks(con);
     HideMouse(con);
     DispatchKey(ed, code);

@@ -5,7 +5,6 @@
 struct Editor;
 
 struct LoopState {
-  int mouseRow = 1, mouseCol = 1;  // the pointer, put back before each wait
   int shapeStart = 6, shapeStop = 7;
 };
 

@@ -141,6 +141,7 @@ bool SaveHelpFileAs(Editor& ed, const std::vector<uint8_t>& data) {
     if (key == kKeyEnter || key == kKeyEsc) break;
     if (key == kKeyF1 || key == kClickRight) ShowContextHelp(ed, CommandHelp(kCmdSaveAs));
   }
+  HideMouse(con);  // the field leaves the pointer shown
   CloseWindow(ed);
   size_t end = text.find_last_not_of(' ');
   // A blank name would make a hidden ".hlp": it counts as a cancel.

@@ -81,6 +81,7 @@ void EditTitle(Editor& ed) {
     if (key == kKeyEnter || key == kKeyEsc) break;
     if (key == kKeyF1 || key == kClickRight) ShowContextHelpAt(ed, CommandHelp(kCmdTitle), 19);
   }
+  HideMouse(con);  // the field leaves the pointer shown
   CloseWindow(ed);
   if (key != kKeyEnter) return;
   SetTitle(entry, text);

@@ -65,3 +65,9 @@ bool OpenWindow(Editor& ed, int top, int left, int bottom, int right, int frameA
 void CloseWindow(Editor& ed) { CloseWindow(ed.con, ed.windows); }
 
 void MessageBox(Editor& ed, const std::string& text) { MessageBox(ed.con, ed.windows, text); }
+
+std::string KeepEnd(const std::string& text, size_t width) {
+  if (text.size() <= width) return text;
+  if (width <= 3) return text.substr(text.size() - width);
+  return "..." + text.substr(text.size() - (width - 3));
+}

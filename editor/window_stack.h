@@ -54,6 +54,10 @@ void CloseWindow(Console& con, WindowStack& stack);
 // returns after any key or mouse press, the key discarded.
 void MessageBox(Console& con, WindowStack& stack, const std::string& text);
 
+// A text too long for its place in a dialog keeps its end behind "...", so
+// that nothing is drawn past the window.
+std::string KeepEnd(const std::string& text, size_t width);
+
 // The same on the editor's display and window stack.
 bool OpenWindow(Editor& ed, int top, int left, int bottom, int right, int frameAttr,
                 int fillAttr);

@@ -159,7 +159,7 @@ TEST_F(ConsoleTest, MousePointerHidesNest) {
 
 TEST_F(ConsoleTest, MouseWindowConfinesThePointerEvenPastTheDisplay) {
   MouseWindow(con, 5, 10, 8, 20);
-  SetMousePosition(con, 1, 1);
+  FeedMouse(con, 1, 1, 0);
   EXPECT_EQ(MouseState(con).row, 5);
   EXPECT_EQ(MouseState(con).col, 10);
   MouseWindow(con, 30, 90, 40, 99);  // wholly below and right of the display

@@ -104,7 +104,7 @@ TEST(HelpViewer, EscPutsBackDisplayCursorAndMouse) {
   SetCursor(rig.con, 7, 9);
   SetCursorShape(rig.con, 2, 5);
   MouseWindow(rig.con, 2, 2, 20, 70);
-  SetMousePosition(rig.con, 5, 6);
+  FeedMouse(rig.con, 5, 6, 0);
   HideMouse(rig.con);
   HideMouse(rig.con);
   MouseSaved mouseBefore = SaveMouseState(rig.con);
