@@ -6,9 +6,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "editor/hyperlinks.h"
-#include "editor/info_dialogs.h"
-#include "editor/key_table.h"
+#include "editor/command_table.h"
 #include "tests/editor_fixture.h"
 #include "tests/storage_fixture.h"
 
@@ -30,31 +28,29 @@ struct DialogWalk : EditorInTempDir {
 
 struct DialogCase {
   const char* name;
-  std::function<void(Editor&)> open;
+  CommandId command;
   std::vector<int> keys;  // what closes it again
   bool changed = false;   // the screen has unsaved edits
 };
 
-void Key(Editor& ed, int code) { DispatchKey(ed, code); }
-
 TEST_F(DialogWalk, EveryDialogLeavesTheDisplayAndThePointerAsTheyWere) {
   const DialogCase cases[] = {
-      {"screen information", [](Editor& e) { Key(e, kKeyF10); }, {' '}},
-      {"link information", [](Editor& e) { ShowLinkInfo(e, e.current); }, {' '}},
-      {"change link", [](Editor& e) { ChangeLinkedScreen(e, e.current); }, {kKeyEsc}},
-      {"title", [](Editor& e) { Key(e, kKeyAltT); }, {kKeyEsc}},
-      {"title help", [](Editor& e) { Key(e, kKeyAltT); }, {kKeyF1, ' ', kKeyEsc}},
-      {"jump to", [](Editor& e) { Key(e, kKeyAltJ); }, {kKeyEsc}},
-      {"open, list", [](Editor& e) { Key(e, kKeyAltO); }, {kKeyEsc}},
-      {"open, name", [](Editor& e) { Key(e, kKeyAltO); }, {kKeyTab, kKeyEsc}},
-      {"open, help", [](Editor& e) { Key(e, kKeyAltO); }, {kKeyF1, ' ', kKeyEsc}},
-      {"open, save first", [](Editor& e) { Key(e, kKeyAltO); }, {kKeyEsc}, true},
-      {"clear entire", [](Editor& e) { Key(e, kKeyF2); }, {'n'}},
-      {"display size", [](Editor& e) { Key(e, kKeyF4); }, {kKeyEsc}},
-      {"mark size", [](Editor& e) { Key(e, kKeyAltM); }, {kKeyEsc}},
-      {"editing help", [](Editor& e) { Key(e, kKeyF1); }, {' '}},
-      {"add link", [](Editor& e) { Key(e, kKeyAltH); }, {kKeyEnter, kKeyEsc}},
-      {"quit, save first", [](Editor& e) { Key(e, kKeyAltQ); }, {kKeyEsc}, true},
+      {"screen information", kCmdScreenInfo, {' '}},
+      {"link information", kCmdLinkInfo, {' '}},
+      {"change link", kCmdChangeLinkedScreen, {kKeyEsc}},
+      {"title", kCmdTitle, {kKeyEsc}},
+      {"title help", kCmdTitle, {kKeyF1, ' ', kKeyEsc}},
+      {"jump to", kCmdJumpTo, {kKeyEsc}},
+      {"open, list", kCmdOpen, {kKeyEsc}},
+      {"open, name", kCmdOpen, {kKeyTab, kKeyEsc}},
+      {"open, help", kCmdOpen, {kKeyF1, ' ', kKeyEsc}},
+      {"open, save first", kCmdOpen, {kKeyEsc}, true},
+      {"clear entire", kCmdClearEntire, {'n'}},
+      {"display size", kCmdDisplaySize, {kKeyEsc}},
+      {"mark size", kCmdMarkSize, {kKeyEsc}},
+      {"editing help", kCmdEditingHelp, {' '}},
+      {"add link", kCmdAddLink, {kKeyEnter, kKeyEsc}},
+      {"quit, save first", kCmdQuit, {kKeyEsc}, true},
   };
   for (const DialogCase& c : cases) {
     ed.cursorRow = 1;
@@ -72,7 +68,8 @@ TEST_F(DialogWalk, EveryDialogLeavesTheDisplayAndThePointerAsTheyWere) {
     // The mouse moves while the dialog is up, before the key that ends it.
     fe.Mouse(12, 40, 0);
     for (int key : c.keys) fe.Key(key);
-    c.open(ed);
+    ASSERT_NE(CommandOf(c.command).run, nullptr) << c.name;
+    CommandOf(c.command).run(ed);
     EXPECT_TRUE(fe.ScriptDone()) << c.name;
     EXPECT_FALSE(fe.frames.empty()) << c.name;
     EXPECT_EQ(con.cells, before) << c.name;
@@ -89,7 +86,7 @@ TEST_F(DialogWalk, EveryDialogLeavesTheDisplayAndThePointerAsTheyWere) {
 
 TEST_F(DialogWalk, ALongFileNameIsCutToTheInformationWindow) {
   fe.Key(' ');
-  Key(ed, kKeyF10);
+  DispatchKey(ed, kKeyF10);
   ASSERT_FALSE(fe.frames.empty());
   const CellBuffer& shown = fe.frames.back();
   std::string upper = kLongDirectory + "/" + kLongName;

@@ -139,7 +139,7 @@ TEST_F(SizeFixture, OnTheLastTwoColumnsTheBlockStartsFurtherLeft) {
     CellBuffer before = con.cells;
     At(5, col);
     fe.Key(kKeyEnter);
-    MarkSize(ed, 1);
+    MarkSize(ed);
     ASSERT_EQ(ed.screens[1].size, SizeWord(3, 3)) << col;
     // The kept cells are those of columns 78 to 80.
     Rect image = ImageRect(ed, 1);
