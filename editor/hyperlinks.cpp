@@ -6,6 +6,7 @@
 #include "editor/command_table.h"
 #include "editor/context_help.h"
 #include "editor/help_file_storage.h"
+#include "editor/link_table.h"
 #include "editor/list_picker.h"
 #include "editor/screen_picker.h"
 #include "editor/undo.h"
@@ -191,7 +192,7 @@ void AddLink(Editor& ed) {
   link.startCol = static_cast<int16_t>(col - image.left + 2);
   link.endCol = static_cast<int16_t>(e - image.left);
   link.target = static_cast<int16_t>(TargetScreen(entry, current));
-  ed.links.push_back(link);
+  InsertLink(ed.links, link);  // the table had room: a full one was refused above
   ed.changed = true;
 }
 

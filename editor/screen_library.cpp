@@ -1,7 +1,5 @@
 #include "screen_library.h"
 
-#include <utility>
-
 void InitLibrary(Editor& ed) {
   ResetLibrary(ed);
   ed.screenCount = 0;
@@ -23,22 +21,14 @@ Rect ImageRect(const Editor& ed, int screen) {
   return r;
 }
 
+Rect EditingArea(const Editor& ed) { return Rect{1, 1, ed.rows, ed.width}; }
+
 Span LinkSpan(const Editor& ed, const LinkEntry& link, int screen) {
-  Rect r = ImageRect(ed, screen);
-  return Span{link.row + r.top - 1, link.startCol + r.left - 2, link.endCol + r.left};
+  return LinkSpan(ImageRect(ed, screen), link);
 }
 
 int LinkAtCursor(const Editor& ed, int screen) {
-  for (size_t i = 0; i < ed.links.size(); ++i) {
-    Span s = LinkSpan(ed, ed.links[i], screen);
-    if (s.row == ed.cursorRow && ed.cursorCol >= s.left && ed.cursorCol <= s.right)
-      return static_cast<int>(i) + 1;
-  }
-  return 0;
-}
-
-bool SpanIntersectsRect(const Span& span, int row1, int col1, int row2, int col2) {
-  return span.row >= row1 && span.row <= row2 && span.left <= col2 && span.right >= col1;
+  return LinkAt(ed.links, ImageRect(ed, screen), ed.cursorRow, ed.cursorCol);
 }
 
 void ResetLibrary(Editor& ed) {
@@ -65,14 +55,3 @@ void ClearEditArea(Editor& ed) {
   }
 }
 
-void PruneAndSortLinks(std::vector<LinkEntry>& links, int height, int width) {
-  std::vector<LinkEntry> kept;
-  for (const LinkEntry& l : links)
-    if (!(l.row < 1 || l.row > height || l.startCol < 2 || l.endCol > width - 1))
-      kept.push_back(l);
-  auto key = [](const LinkEntry& l) { return l.row * 256 + l.startCol; };
-  for (size_t i = 0; i + 1 < kept.size(); ++i)
-    for (size_t j = i + 1; j < kept.size(); ++j)
-      if (key(kept[j]) < key(kept[i])) std::swap(kept[i], kept[j]);
-  links = std::move(kept);
-}

@@ -4,31 +4,9 @@
 
 #include "editor/block_mark.h"
 #include "editor/command_table.h"
+#include "editor/link_table.h"
 #include "editor/undo.h"
 #include "editor/window_stack.h"
-
-namespace {
-
-// The links whose text and markers lie inside the block, in block
-// coordinates; the others are dropped.
-std::vector<LinkEntry> LinksInBlock(const Editor& ed, int current, const Rect& block) {
-  std::vector<LinkEntry> kept;
-  for (const LinkEntry& l : ed.links) {
-    Span s = LinkSpan(ed, l, current);
-    if (s.row < block.top || s.row > block.bottom || s.left < block.left || s.right > block.right)
-      continue;
-    LinkEntry moved = l;
-    moved.row = static_cast<int16_t>(s.row - block.top + 1);
-    // The text starts one column right of the opening marker and ends one
-    // left of the closing one.
-    moved.startCol = static_cast<int16_t>(s.left + 1 - block.left + 1);
-    moved.endCol = static_cast<int16_t>(s.right - 1 - block.left + 1);
-    kept.push_back(moved);
-  }
-  return kept;
-}
-
-}  // namespace
 
 void MarkSize(Editor& ed) {
   const int current = ed.current;
@@ -47,7 +25,8 @@ void MarkSize(Editor& ed) {
 
   int request = kUndoRecord;
   UndoStep(ed, request, current);
-  std::vector<LinkEntry> links = LinksInBlock(ed, current, block);
+  // The links inside the block come along; the others are dropped.
+  std::vector<LinkEntry> links = LinksInRect(ed.links, ImageRect(ed, current), block);
   CellBuffer cells;
   SaveRect(ed.con, block.top, block.left, block.bottom, block.right, cells);
 

@@ -130,7 +130,8 @@ TEST_F(LinkFixture, StretchStopsBeforeTheNextLinkAndAtTheLongestText) {
   fe.Key(kKeyEnter);
   AddLink(ed);
   ASSERT_EQ(ed.links.size(), 2u);
-  ExpectLink(ed.links[1], 4, 21, 28, 2);  // closing marker in column 29
+  // The table is kept in reading order: the new link comes first.
+  ExpectLink(ed.links[0], 4, 21, 28, 2);  // closing marker in column 29
 
   // On another row the link is free up to 67 characters of text.
   At(6, 5);
