@@ -6,7 +6,6 @@
 
 #include <clocale>
 #include <cstring>
-#include <ctime>
 
 #include "common/terminal_state.h"
 
@@ -14,13 +13,13 @@
 #include <ncurses.h>
 #include <term.h>
 
-namespace {
-
 std::string Capability(const char* name) {
   const char* s = tigetstr(name);
   if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return "";
   return s;
 }
+
+namespace {
 
 // Glyphs are sent as UTF-8; a locale without it would turn them into '?'.
 void UseUtf8Locale() {
@@ -53,21 +52,6 @@ std::string ModesOff(const TerminalFrontend& t) {
 }
 
 }  // namespace
-
-void WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) return;
-    done += static_cast<size_t>(n);
-  }
-}
-
-int64_t MonotonicMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
 
 Frontend* StartTerminal(int inFd, int outFd) {
   if (!isatty(inFd) || !isatty(outFd)) return nullptr;
@@ -123,15 +107,16 @@ void ResumeTerminal(TerminalFrontend& t) {
   WriteAll(t.outFd, Capability("smcup") + Capability("smkx"));
   if (t.mouse) WriteAll(t.outFd, kMouseOn);
   t.shownShape = -1;
-  t.shownVisible = -1;
-  t.shadowValid = false;
+  ForgetTerminal(t.writer);
 }
 
 void StopTerminal(Frontend* frontend) {
   auto* t = static_cast<TerminalFrontend*>(frontend);
   if (t == nullptr) return;
   set_term(t->term);
-  WriteAll(t->outFd, ModesOff(*t));
+  // ncurses did not draw the screen, so it cannot know the pen or the cursor
+  // to put back.
+  WriteAll(t->outFd, ModesOff(*t) + Capability("sgr0") + Capability("cnorm"));
   curs_set(1);
   endwin();
   delscreen(t->term);

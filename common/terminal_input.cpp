@@ -76,7 +76,7 @@ void TakeResize(TerminalFrontend& t) {
   winsize ws{};
   if (ioctl(t.outFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
     resizeterm(ws.ws_row, ws.ws_col);
-  t.shadowValid = false;
+  ForgetTerminal(t.writer);
 }
 
 // Takes in everything that has arrived; true when a key, a mouse event or a
@@ -96,7 +96,7 @@ bool TakeInput(TerminalFrontend& t, Console& con) {
     int ch = wgetch(stdscr);
     if (ch == ERR) break;
     if (ch == KEY_RESIZE) {
-      t.shadowValid = false;
+      ForgetTerminal(t.writer);
       got = true;
       continue;
     }

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "common/cell_writer.h"
 #include "common/console.h"
 #include "common/frontend.h"
 #include "common/key_sequences.h"
+#include "common/os_calls.h"
 
 struct screen;  // ncurses SCREEN
 
@@ -19,8 +21,6 @@ struct CursesKey {
   int code;
   int shift;
 };
-
-enum class ColourMode { kMono, kEight, kSixteen };
 
 struct TerminalFrontend : Frontend {
   screen* term = nullptr;
@@ -35,14 +35,11 @@ struct TerminalFrontend : Frontend {
   bool mouseSeen = false;  // a mouse report has come in
   std::string cursorShapeFormat;  // DECSCUSR (terminfo Ss), empty when the terminal has none
 
-  // What the terminal shows: one word per cell, as the display block; the
-  // pointer is drawn into it. Invalid after a resize or a notice.
-  std::vector<uint16_t> shadow;
-  int shadowRows = 0, shadowCols = 0;
-  bool shadowValid = false;
+  // What the terminal shows (the pointer drawn in) and how to write to it;
+  // forgotten after a resize or a notice.
+  CellWriter writer;
   bool tooSmall = false;
   int shownShape = -1;  // DECSCUSR value last sent
-  int shownVisible = -1;
 
   // Input.
   KeyDecoder decoder;
@@ -60,9 +57,8 @@ struct TerminalFrontend : Frontend {
   bool MousePresent() override { return mouse; }
 };
 
-int64_t MonotonicMs();
-// Writes all of the bytes straight to the terminal, past ncurses.
-void WriteAll(int fd, const std::string& bytes);
+// terminal_frontend.cpp: a terminfo string, empty when the terminal has none.
+std::string Capability(const char* name);
 
 // terminal_output.cpp
 void SetUpColours(TerminalFrontend& t);

@@ -1,48 +1,45 @@
 #include "resident/popup.h"
 
-#include <vterm.h>
-
 #include "common/help_viewer.h"
 #include "common/key_sequences.h"
+#include "common/os_calls.h"
+#include "resident/emulator_feeder.h"
+#include "resident/output_scanner.h"
 #include "resident/popup_frontend.h"
-#include "resident/pty_host.h"
+#include "resident/screen_emulator.h"
 
-void RunPopUp(PtyHost& host, ResidentState& state) {
+bool RunPopUp(const PopUpTerminal& term, const std::string& fileName, int hotKey, int& screen) {
   PopUpFrontend fe;
-  fe.ttyIn = host.ttyIn;
-  fe.ttyOut = host.ttyOut;
-  fe.ptyMaster = host.master;
-  fe.feeder = &host.feeder;
-  FeederDrain(host.feeder);
-  fe.scan = &host.scan;
-  fe.rows = host.emu.rows;
-  fe.cols = host.emu.cols;
+  fe.ttyIn = term.ttyIn;
+  fe.ttyOut = term.ttyOut;
+  fe.ptyMaster = term.ptyMaster;
+  fe.feeder = term.feeder;
+  FeederDrain(*term.feeder);
+  fe.scan = term.scan;
+  fe.rows = term.emu->rows;
+  fe.cols = term.emu->cols;
   fe.startMs = MonotonicMs();
-  fe.hotKeyCode = PcKeyCode(state.hotKey & 0xFF, (state.hotKey >> 8) & 0x0F);
-  fe.hotKeyShift = (state.hotKey >> 8) & 0x0F;
+  fe.hotKeyCode = PcKeyCode(hotKey & 0xFF, (hotKey >> 8) & 0x0F);
+  fe.hotKeyShift = (hotKey >> 8) & 0x0F;
   // A display narrower than the help screens: the buzz, and nothing touched.
   if (fe.cols < 80) {
     fe.Bell(true);
-    return;
+    return false;
   }
   Console con;
   ConsoleInit(con, &fe, fe.rows, fe.cols);
-  LoadConsoleCells(host.emu, con);
-  fe.shown = con.cells;
-  VTermPos pos;
-  vterm_state_get_cursorpos(host.emu.state, &pos);
-  con.cursor.row = pos.row + 1;
-  con.cursor.col = pos.col + 1;
-  con.cursor.visible = host.emu.cursorVisible;
-  fe.cursorShown = con.cursor.visible;
-  fe.cursorRow = con.cursor.row;
-  fe.cursorCol = con.cursor.col;
-  WriteAll(host.ttyOut, PopUpModes());
+  LoadConsoleCells(*term.emu, con);
+  EmulatedCursor cursor = EmulatorCursor(*term.emu);
+  con.cursor.row = cursor.row;
+  con.cursor.col = cursor.col;
+  con.cursor.visible = cursor.visible;
+  // The terminal shows the shell's screen; the modes set for the pop-up
+  // leave the cursor where they like.
+  TakeShownCells(fe.writer, con.cells, con.rows, con.cols);
+  fe.writer.cursorVisible = cursor.visible ? 1 : 0;
+  WriteAll(term.ttyOut, PopUpModes());
 
   Files files;
-  ViewHelp(con, files, ResidentViewerHost(), state.fileName, state.currentScreen, 0, 0, false);
-
-  // The shell may have written meanwhile, even switched screens: all of it
-  // is in the emulator and comes out in the repaint.
-  WriteAll(host.ttyOut, ScreenBack(host));
+  ViewHelp(con, files, ResidentViewerHost(), fileName, screen, 0, 0, false);
+  return true;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/cell_writer.h"
 #include "common/console.h"
 #include "common/frontend.h"
 #include "common/key_sequences.h"
@@ -23,11 +24,9 @@ struct PopUpFrontend : Frontend {
   int hotKeyCode = 0;  // the hot key's PC key code: dropped during the pop-up
   int hotKeyShift = 0;
   int rows = 25, cols = 80;
-  uint64_t startMs = 0;
+  int64_t startMs = 0;
   KeyDecoder decoder;
-  CellBuffer shown;  // what the terminal shows, cell by cell
-  bool cursorShown = false;
-  int cursorRow = 0, cursorCol = 0;
+  CellWriter writer;  // what the terminal shows
   bool shellEnded = false;
   // The pointer is drawn only once the terminal has said where the mouse is:
   // before that it would stand, made up, over the top-left cell.
@@ -43,12 +42,3 @@ struct PopUpFrontend : Frontend {
   int Colours() override { return 256; }
   bool MousePresent() override { return true; }
 };
-
-// The escape sequence that draws one display cell's colours.
-std::string PcAttributeSgr(uint8_t attr);
-// The output that brings the terminal from `shown` to the display's cells (and
-// pointer, when drawPointer); shown is updated.
-std::string CellUpdate(const Console& con, CellBuffer& shown, bool drawPointer = true);
-// Writes all of text, waiting while the terminal is full.
-void WriteAll(int fd, const std::string& text);
-uint64_t MonotonicMs();

@@ -13,8 +13,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "common/os_calls.h"
 #include "resident/popup.h"
-#include "resident/popup_frontend.h"
 
 namespace {
 
@@ -232,7 +232,11 @@ int RunHost(PtyHost& host, ResidentState& state) {
       host.requested = false;
       WriteAll(host.ttyOut, host.toTerminal);
       host.toTerminal.clear();
-      RunPopUp(host, state);
+      // The shell may have written meanwhile, even switched screens: all of
+      // it is in the emulator and comes out in the repaint.
+      PopUpTerminal term{host.ttyIn, host.ttyOut, host.master, &host.feeder, &host.scan, &host.emu};
+      if (RunPopUp(term, state.fileName, state.hotKey, state.currentScreen))
+        WriteAll(host.ttyOut, ScreenBack(host));
       host.matcher.pending.clear();
       continue;
     }

@@ -174,6 +174,12 @@ void EmulatorResize(ScreenEmulator& emu, int rows, int cols) {
   vterm_set_size(emu.vt, rows, cols);
 }
 
+EmulatedCursor EmulatorCursor(const ScreenEmulator& emu) {
+  VTermPos pos;
+  vterm_state_get_cursorpos(emu.state, &pos);
+  return EmulatedCursor{pos.row + 1, pos.col + 1, emu.cursorVisible};
+}
+
 std::string RowCells(const ScreenEmulator& emu, int row, int col1, int col2) {
   std::string out;
   // Erased cells at the end of the row are erased again, not written with
@@ -222,11 +228,10 @@ std::string RepaintSequence(const ScreenEmulator& emu, const OutputScanner& scan
   }
   out += SgrOf(StatePen(emu.state));
   out += ShellModes(scan);
-  VTermPos cursor;
-  vterm_state_get_cursorpos(emu.state, &cursor);
-  int row = cursor.row + 1;
+  EmulatedCursor cursor = EmulatorCursor(emu);
+  int row = cursor.row;
   if (PrivateModeSet(scan, 6)) row -= scan.scrollTop - 1;  // origin mode counts from the margin
-  out += "\x1b[" + std::to_string(row) + ";" + std::to_string(cursor.col + 1) + "H";
+  out += "\x1b[" + std::to_string(row) + ";" + std::to_string(cursor.col) + "H";
   if (emu.cursorVisible) out += "\x1b[?25h";
   return out;
 }

@@ -27,6 +27,14 @@ void EmulatorClose(ScreenEmulator& emu);
 void EmulatorFeed(ScreenEmulator& emu, const char* bytes, size_t length);
 void EmulatorResize(ScreenEmulator& emu, int rows, int cols);
 
+// Where the shell's cursor stands (1-based, counted from the top left of the
+// screen whatever the origin mode), and whether the shell shows it.
+struct EmulatedCursor {
+  int row = 1, col = 1;
+  bool visible = true;
+};
+EmulatedCursor EmulatorCursor(const ScreenEmulator& emu);
+
 // Everything that draws the emulated screen on a terminal from scratch: every
 // cell with its colours and attributes, then the pen, the modes and the
 // cursor as the shell left them.

@@ -129,28 +129,40 @@ TEST(ResidentPopUpOutput, SendsOnlyChangedCellsInPcColours) {
   HeadlessFrontend fe(3, 10);
   Console con;
   ConsoleInit(con, &fe, 3, 10);
-  CellBuffer shown = con.cells;
-  EXPECT_EQ(CellUpdate(con, shown), "");
+  CellWriter writer;
+  TakeShownCells(writer, con.cells, 3, 10);
+  auto update = [&] {
+    std::string out;
+    WriteCells(writer, con, -1, out);
+    return out;
+  };
+  EXPECT_EQ(update(), "");
   PutCell(con, 2, 3, 201, 0x1E);  // box corner, yellow on blue
   PutCell(con, 2, 4, 'x', 0x1E);
   PutCell(con, 3, 10, 'z', 0x8C);  // bright red, blinking
-  std::string out = CellUpdate(con, shown);
-  EXPECT_EQ(out, "\x1b[2;3H\x1b[0;93;44m" + Cp437ToUtf8(201) + "x\x1b[3;10H\x1b[0;91;40;5mz");
-  EXPECT_EQ(CellUpdate(con, shown), "");
-  EXPECT_EQ(shown, con.cells);
+  std::string out = update();
+  // The pen is not known at first: the first change sets all of it, the
+  // second only the parts that differ.
+  EXPECT_EQ(out, "\x1b[2;3H\x1b[0;93;44m" + Cp437ToUtf8(201) + "x\x1b[3;10H\x1b[91;40;5mz");
+  EXPECT_EQ(update(), "");
+  EXPECT_EQ(writer.shown, con.cells);
 }
 
 TEST(ResidentPopUpOutput, DrawsThePointerOverTheCell) {
   HeadlessFrontend fe(2, 10);
   Console con;
   ConsoleInit(con, &fe, 2, 10);
-  CellBuffer shown = con.cells;
+  CellWriter writer;
+  TakeShownCells(writer, con.cells, 2, 10);
   FeedMouse(con, 1, 5, 0);
   ShowMouse(con);
-  std::string out = CellUpdate(con, shown);
+  std::string out;
+  WriteCells(writer, con, PointerIndex(con, true), out);
   EXPECT_EQ(out, "\x1b[1;5H\x1b[0;97;40m" + Cp437ToUtf8(30));
   HideMouse(con);
-  EXPECT_EQ(CellUpdate(con, shown), "\x1b[1;5H\x1b[0;37;40m ");
+  out.clear();
+  WriteCells(writer, con, PointerIndex(con, true), out);
+  EXPECT_EQ(out, "\b\x1b[37m ");  // back over the pointer
 }
 
 TEST(ResidentPopUpOutput, NoPointerUntilTheTerminalReportsTheMouse) {
@@ -175,7 +187,9 @@ TEST(ResidentPopUpOutput, NoPointerUntilTheTerminalReportsTheMouse) {
   std::string report = "\x1b[<35;4;2M";  // the pointer moved to row 2, column 4
   ASSERT_EQ(write(in[1], report.data(), report.size()), static_cast<ssize_t>(report.size()));
   fe.Wait(con, WaitMode::kPoll, 0);
-  EXPECT_NE(drawn().find("\x1b[2;4H\x1b[0;97;40m" + Cp437ToUtf8(30)), std::string::npos);
+  std::string pointer = drawn();
+  EXPECT_NE(pointer.find("\x1b[2;4H"), std::string::npos) << pointer;
+  EXPECT_NE(pointer.find("97m" + Cp437ToUtf8(30)), std::string::npos) << pointer;
   for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
 }
 

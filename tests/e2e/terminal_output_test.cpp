@@ -144,8 +144,8 @@ TEST_F(TerminalOutput, PointerIsDrawnOverTheCellsAndNeverIntoThem) {
   fe_->Present(con_);
   std::string out = Output();
   EXPECT_NE(out.find("\xe2\x96\xb2"), std::string::npos) << testing::PrintToString(out);  // character 30
-  EXPECT_NE(out.find("97"), std::string::npos) << testing::PrintToString(out);  // bright white
-  EXPECT_NE(out.find("41"), std::string::npos) << testing::PrintToString(out);  // on the cell's red
+  // Bright white; the background stays the red the row was drawn in.
+  EXPECT_NE(out.find("\x1b[97m\xe2\x96\xb2"), std::string::npos) << testing::PrintToString(out);
   EXPECT_EQ(CellAt(con_, 3, 5, false), 'y');
   EXPECT_EQ(CellAt(con_, 3, 5, true), 0x47);
 
