@@ -356,6 +356,10 @@ void WaitForInput(Console& con) {
   con.frontend->Wait(con, WaitMode::kForever, 0);
 }
 
+void RefreshDisplay(Console& con) {
+  if (con.frontend) con.frontend->Present(con);
+}
+
 void PumpInput(Console& con) {
   if (con.frontend) con.frontend->Wait(con, WaitMode::kPoll, 0);
 }

@@ -232,6 +232,9 @@ void Idle(Console& con);
 void WaitForInput(Console& con);
 // Sleeps until input arrives or the given tick is reached.
 void IdleUntil(Console& con, uint32_t tick);
+// Sends the display to the terminal now: for a window that must be seen
+// during a long operation that waits for no input.
+void RefreshDisplay(Console& con);
 // Takes in any input that has already arrived, without waiting.
 void PumpInput(Console& con);
 

@@ -329,6 +329,13 @@ bool StatFile(Files& files, const std::string& path, FileStatus& status) {
   return true;
 }
 
+unsigned NewFileMode(unsigned mode) {
+  // umask can only be read by setting it; the editor has one thread.
+  mode_t mask = umask(0);
+  umask(mask);
+  return mode & ~static_cast<unsigned>(mask);
+}
+
 void SetFileAttributes(Files& files, int handle, const FileStatus& status) {
   if (Fault(files, FileOp::kAttributes)) return;
   // Keeping the owner is a courtesy only root or the owner can extend.

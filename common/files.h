@@ -86,6 +86,8 @@ struct FileStatus {
   long modifiedNanoseconds = 0;
 };
 bool StatFile(Files& files, const std::string& path, FileStatus& status);
+// The permission bits a file created with mode gets under the process's umask.
+unsigned NewFileMode(unsigned mode);
 // Gives an open file the permissions, and where allowed the owner, of another.
 void SetFileAttributes(Files& files, int handle, const FileStatus& status);
 void SetFileTime(Files& files, int handle, const FileStatus& status);

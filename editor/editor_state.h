@@ -43,5 +43,6 @@ struct Editor {
 
   UndoHistory undo;
   FileDialogMemory fileDialog;
+  int printRow = 9;  // the "Send output to" dialog's selected row
   WindowStack windows;  // dialogs' windows; empty whenever the main loop runs
 };

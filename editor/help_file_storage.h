@@ -40,7 +40,9 @@ void CloseGap(Files& files, int handle, int64_t position, int64_t n);
 
 // The parts below do the file work without any dialog.
 
-// The name with ".hlp" added when its file name has no ".".
+// The name with the extension added when its file-name part has none (a
+// leading dot does not start one); WithHelpExtension adds ".hlp".
+std::string WithDefaultExtension(const std::string& name, const std::string& extension);
 std::string WithHelpExtension(const std::string& name);
 // The name of the backup: the file name up to its first "." then ".bak".
 std::string BackupName(const std::string& name);

@@ -16,12 +16,14 @@ void ShowFileError(Editor& ed) { MessageBox(ed, ErrorMessage(FileErrorNumber(ed.
 
 }  // namespace
 
-std::string WithHelpExtension(const std::string& name) {
+std::string WithDefaultExtension(const std::string& name, const std::string& extension) {
   size_t slash = name.rfind('/');
   size_t base = slash == std::string::npos ? 0 : slash + 1;
-  if (name.find('.', base + 1) == std::string::npos) return name + ".hlp";
+  if (name.find('.', base + 1) == std::string::npos) return name + extension;
   return name;
 }
+
+std::string WithHelpExtension(const std::string& name) { return WithDefaultExtension(name, ".hlp"); }
 
 std::string BackupName(const std::string& name) {
   size_t slash = name.rfind('/');
