@@ -6,6 +6,7 @@
 #include "editor/file_commands.h"
 #include "editor/hyperlinks.h"
 #include "editor/info_dialogs.h"
+#include "editor/print_listing.h"
 #include "editor/quit_command.h"
 #include "editor/screen_commands.h"
 #include "editor/screen_library.h"
@@ -51,7 +52,7 @@ constexpr Command kCommands[] = {
     {kCmdImport, "Import", kKeyF3, 3, nullptr, nullptr},
     {kCmdSave, "Save", kKeyAltS, 4, NoFileName, SaveCommand},
     {kCmdSaveAs, "Save As", kNoKey, 5, NothingToSaveAs, nullptr},
-    {kCmdPrintInfo, "Print Info", kNoKey, 6, NoFileName, nullptr},
+    {kCmdPrintInfo, "Print Info", kNoKey, 6, NoFileName, PrintListing},
     {kCmdQuit, "Quit", kKeyAltQ, 7, nullptr, Quit},
     {kCmdAddNew, "Add New", kKeyAltN, 8, CannotAddScreen, AddNew},
     {kCmdTitle, "Title", kKeyAltT, 9, nullptr, EditTitle},

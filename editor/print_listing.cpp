@@ -7,6 +7,7 @@
 #include "common/edit_field.h"
 #include "common/files.h"
 #include "common/print_service.h"
+#include "editor/command_table.h"
 #include "editor/context_help.h"
 #include "editor/help_file_storage.h"
 #include "editor/screen_library.h"
@@ -196,7 +197,7 @@ int SendOutputTo(Editor& ed) {
       continue;
     }
     if (key == kKeyF1 || key == kClickRight) {
-      ShowContextHelp(ed, kHelpPrintListing);
+      ShowContextHelp(ed, CommandHelp(kCmdPrintInfo));
     } else if (key == '1') {
       chosen = kPrintLpt1;
     } else if (key == '2') {
@@ -242,7 +243,7 @@ bool AskListingName(Editor& ed, std::string& name) {
     int row = 14, col = 28;
     EditField(con, text, length, key, false, false, 7, 14, row, col, cursorCol);
     if (key == kKeyEnter || key == kKeyEsc) break;
-    if (key == kKeyF1 || key == kClickRight) ShowContextHelp(ed, kHelpPrintListing);
+    if (key == kKeyF1 || key == kClickRight) ShowContextHelp(ed, CommandHelp(kCmdPrintInfo));
   }
   CloseWindow(ed);
   size_t start = text.find_first_not_of(' ');
