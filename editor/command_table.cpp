@@ -1,11 +1,15 @@
 #include "editor/command_table.h"
 
 #include "common/console.h"
+#include "editor/character_chart.h"
+#include "editor/colour_chart.h"
 #include "editor/context_help.h"
 #include "editor/cursor_keys.h"
 #include "editor/file_commands.h"
 #include "editor/hyperlinks.h"
 #include "editor/info_dialogs.h"
+#include "editor/line_commands.h"
+#include "editor/paint_commands.h"
 #include "editor/print_listing.h"
 #include "editor/quit_command.h"
 #include "editor/screen_commands.h"
@@ -13,6 +17,7 @@
 #include "editor/screen_size_commands.h"
 #include "editor/typing.h"
 #include "editor/undo.h"
+#include "editor/walk_around.h"
 
 namespace {
 
@@ -65,10 +70,10 @@ constexpr Command kCommands[] = {
     {kCmdCopy, "Copy", kKeyF7, 16, nullptr, nullptr},
     {kCmdPaste, "Paste", kKeyF8, 17, nullptr, nullptr},
     {kCmdShowClipboard, "Show Clipboard", kNoKey, 18, nullptr, nullptr},
-    {kCmdPaint, "Paint", kKeyAltP, 19, nullptr, nullptr},
+    {kCmdPaint, "Paint", kKeyAltP, 19, nullptr, Paint},
     {kCmdBoxDraw, "Box Draw", kKeyAltB, 20, NoRoomBelowCursor, nullptr},
-    {kCmdFill, "Fill", kKeyAltF, 21, nullptr, nullptr},
-    {kCmdCenterLine, "Center Line", kKeyF5, 22, nullptr, nullptr},
+    {kCmdFill, "Fill", kKeyAltF, 21, nullptr, Fill},
+    {kCmdCenterLine, "Center Line", kKeyF5, 22, nullptr, CenterLine},
     {kCmdDefineBox, "Define Box", kKeyF6, 23, nullptr, nullptr},
     {kCmdUndo, "Undo", kKeyF9, 24, NothingToUndo, UndoKey},
     {kCmdRedo, "Redo", kKeyShiftF9, 25, NothingToRedo, RedoKey},
@@ -76,14 +81,16 @@ constexpr Command kCommands[] = {
     {kCmdChangeLinkedScreen, "Change Linked Screen", kNoKey, 27, NotOnALink, ChangeLinkedScreen},
     {kCmdTestLinkOperation, "Test Link Operation", kNoKey, 28, NoLinks, TestLinkOperation},
     {kCmdLinkInfo, "Link Information", kNoKey, 29, NotOnALink, ShowLinkInfo},
-    {kCmdInsertScreenLine, "Insert Screen Line", kKeyAltI, 30, nullptr, nullptr},
-    {kCmdDeleteScreenLine, "Delete Screen Line", kKeyAltD, 31, nullptr, nullptr},
-    {kCmdInsertSpace, "Insert Space", kKeyIns, 32, nullptr, nullptr},
-    {kCmdDeleteSpace, "Delete Space", kKeyDel, 33, nullptr, nullptr},
-    {kCmdChangeActiveColor, "Change Active Color", kKeyAltC, 34, nullptr, nullptr},
-    {kCmdPickCharacter, "Pick ASCII Character", kKeyAltA, 35, nullptr, nullptr},
+    {kCmdInsertScreenLine, "Insert Screen Line", kKeyAltI, 30, nullptr, InsertScreenLine},
+    {kCmdDeleteScreenLine, "Delete Screen Line", kKeyAltD, 31, nullptr, DeleteScreenLine},
+    {kCmdInsertSpace, "Insert Space", kKeyIns, 32, nullptr, InsertSpace},
+    {kCmdDeleteSpace, "Delete Space", kKeyDel, 33, nullptr, DeleteSpace},
+    {kCmdChangeActiveColor, "Change Active Color", kKeyAltC, 34, nullptr,
+     ChangeActiveColor},
+    {kCmdPickCharacter, "Pick ASCII Character", kKeyAltA, 35, nullptr,
+     PickAsciiCharacter},
     {kCmdLineDraw, "Line Draw", kKeyAltL, 36, nullptr, nullptr},
-    {kCmdWalkAround, "Walk Around", kKeyAltW, 37, nullptr, nullptr},
+    {kCmdWalkAround, "Walk Around", kKeyAltW, 37, nullptr, WalkAround},
     {kCmdHelpOnHelp, "Help on Help", kNoKey, 38, nullptr, HelpOnHelp},
     {kCmdUsingThisMenu, "Using This Menu", kNoKey, 39, nullptr, UsingThisMenu},
     {kCmdTableOfContents, "Table of Contents", kNoKey, 40, nullptr, TableOfContents},

@@ -42,6 +42,7 @@ struct Editor {
   bool quit = false;  // set by Quit: the main loop ends after this pass
 
   UndoHistory undo;
+  int lastPickedChar = 2;  // where the character chart opens next
   FileDialogMemory fileDialog;
   int printRow = 9;  // the "Send output to" dialog's selected row
   WindowStack windows;  // dialogs' windows; empty whenever the main loop runs

@@ -113,6 +113,15 @@ void MoveLinksWithin(std::vector<LinkEntry>& links, const Rect& image, int row, 
   }
 }
 
+void RemoveLinksPartlyWithin(std::vector<LinkEntry>& links, const Rect& image, int row,
+                             int firstCol, int lastCol) {
+  RemoveLinksIf(links, [&](const LinkEntry& l) {
+    Span s = LinkSpan(image, l);
+    if (s.row != row || s.left > lastCol || s.right < firstCol) return false;
+    return s.left + 1 < firstCol || s.right - 1 > lastCol;
+  });
+}
+
 bool InsertLink(std::vector<LinkEntry>& links, const LinkEntry& link) {
   if (static_cast<int>(links.size()) >= kMaxLinks) return false;
   // A linear search: a table read from a file need not be in order.

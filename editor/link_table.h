@@ -51,6 +51,12 @@ void MoveLinksRightOf(std::vector<LinkEntry>& links, const Rect& image, int row,
 void MoveLinksWithin(std::vector<LinkEntry>& links, const Rect& image, int row, int firstCol,
                      int lastCol, int offset);
 
+// Drops the links on row whose span meets the columns firstCol..lastCol
+// but whose text does not lie within them: those MoveLinksWithin leaves
+// behind, that a move of those cells would tear apart.
+void RemoveLinksPartlyWithin(std::vector<LinkEntry>& links, const Rect& image, int row,
+                             int firstCol, int lastCol);
+
 // Puts the link in reading order (by row, then start column; after links
 // with the same start). False, and nothing added, when the table already
 // holds 255 links.

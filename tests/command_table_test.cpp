@@ -23,7 +23,7 @@ TEST(CommandTable, LooksUpByKeyAndByName) {
   EXPECT_EQ(CommandNamed("Mark size"), nullptr);
   EXPECT_EQ(CommandForKey(kKeyAltM)->id, kCmdMarkSize);
   EXPECT_EQ(CommandHelp(kCmdMarkSize), 10);
-  EXPECT_FALSE(KeyHasCommand(kKeyAltP));  // a row not built yet
+  EXPECT_FALSE(KeyHasCommand(kKeyF3));  // a row not built yet
   EXPECT_TRUE(KeyHasCommand(kKeyAltH));
 }
 

@@ -169,6 +169,19 @@ TEST(LinkTable, MovingTheLinksOfASegment) {
   EXPECT_EQ(Show(partial), Show({{1, 1, 3, 2}}));
 }
 
+TEST(LinkTable, RemovingTheLinksASegmentWouldTear) {
+  // Segment 10..30 of row 5: spans over either end go, those whose text is
+  // within stay (even with a marker on the segment's end), other rows stay.
+  Links links{{5, 9, 14, 2},  {5, 11, 14, 3}, {5, 12, 29, 4}, {5, 29, 33, 5},
+              {5, 32, 35, 6}, {6, 9, 14, 7},  {5, 4, 6, 8}};
+  RemoveLinksPartlyWithin(links, kFull, 5, 10, 30);
+  EXPECT_EQ(Show(links), Show({{5, 11, 14, 3}, {5, 12, 29, 4}, {5, 32, 35, 6}, {6, 9, 14, 7},
+                               {5, 4, 6, 8}}));
+  Links partial{{1, 2, 4, 2}, {1, 8, 12, 3}};  // spans 21..25 and 27..33 on row 8
+  RemoveLinksPartlyWithin(partial, kPartial, 8, 22, 30);
+  EXPECT_EQ(Show(partial), Show({{1, 2, 4, 2}}));
+}
+
 TEST(LinkTable, InsertKeepsReadingOrderUpTo255) {
   Links links;
   for (const LinkEntry& l : Links{{2, 10, 12, 2}, {1, 20, 22, 3}, {2, 5, 6, 4}, {1, 20, 22, 5}})
