@@ -29,6 +29,22 @@ void ChooseCursorShape(int monitorType, int& startLine, int& stopLine) {
   }
 }
 
+MouseInfo ButtonsOrClicks(Console& con) {
+  MouseInfo mouse = MouseState(con);
+  if (mouse.buttons == 0) {
+    // Press and release can arrive together while the program sleeps: the
+    // press counts keep such a click from being lost.
+    for (int b = 0; b < 3; ++b) {
+      ButtonInfo press = MousePressInfo(con, b);
+      if (press.count == 0) continue;
+      mouse.buttons |= 1 << b;
+      mouse.row = press.row;
+      mouse.col = press.col;
+    }
+  }
+  return mouse;
+}
+
 int NextLoopKey(Editor& ed) {
   Console& con = ed.con;
   // Tick 0 is a real time here, so the timer has a flag of its own.
@@ -38,18 +54,7 @@ int NextLoopKey(Editor& ed) {
   bool altLeftOver = AltHeld(con);
   for (;;) {
     int code = PollKey(con);
-    MouseInfo mouse = MouseState(con);
-    if (mouse.buttons == 0) {
-      // Press and release can arrive together while the loop sleeps: the
-      // press counts keep such a click from being lost.
-      for (int b = 0; b < 3; ++b) {
-        ButtonInfo press = MousePressInfo(con, b);
-        if (press.count == 0) continue;
-        mouse.buttons |= 1 << b;
-        mouse.row = press.row;
-        mouse.col = press.col;
-      }
-    }
+    MouseInfo mouse = ButtonsOrClicks(con);
     if (mouse.buttons == kButtonLeft) {
       ed.cursorRow = mouse.row;
       ed.cursorCol = mouse.col;

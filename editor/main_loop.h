@@ -2,6 +2,8 @@
 // the command table, until Quit.
 #pragma once
 
+#include "common/console.h"
+
 struct Editor;
 
 struct LoopState {
@@ -10,6 +12,9 @@ struct LoopState {
 
 // The cursor shape of the editing loop for a display class.
 void ChooseCursorShape(int monitorType, int& startLine, int& stopLine);
+// The buttons held now; when none, those pressed since the last look, at
+// the place of the press.
+MouseInfo ButtonsOrClicks(Console& con);
 // Waits for the next key of the loop: a key, the left button (moves the
 // cursor, code 1), the right button (F1), other buttons or a tap of Alt
 // alone (Esc).

@@ -3,6 +3,7 @@
 #include "editor/command_table.h"
 #include "editor/context_help.h"
 #include "editor/cursor_keys.h"
+#include "editor/main_loop.h"
 #include "editor/screen_library.h"
 #include "editor/undo.h"
 
@@ -18,21 +19,11 @@ int NextWalkCode(Editor& ed) {
   for (;;) {
     int code = PollKey(con);
     if (code != 0) return code;
-    MouseInfo mouse = MouseState(con);
-    if (mouse.buttons == 0) {
-      // A press and its release can arrive together while the walk sleeps.
-      for (int b = 0; b < 3; ++b) {
-        ButtonInfo press = MousePressInfo(con, b);
-        if (press.count == 0) continue;
-        mouse.buttons |= 1 << b;
-        mouse.row = press.row;
-        mouse.col = press.col;
-      }
-    } else {
-      for (int b = 0; b < 3; ++b) MousePressInfo(con, b);
-    }
+    MouseInfo mouse = ButtonsOrClicks(con);
+    const bool held = (con.buttons & kButtonLeft) != 0;
+    for (int b = 0; b < 3; ++b) MousePressInfo(con, b);  // a held button's press is seen
     if (mouse.buttons == kButtonLeft) {
-      if (mouse.row != ed.cursorRow || mouse.col != ed.cursorCol || !(con.buttons & kButtonLeft)) {
+      if (!held || mouse.row != ed.cursorRow || mouse.col != ed.cursorCol) {
         ed.cursorRow = mouse.row;
         ed.cursorCol = mouse.col;
         return kWalkPointer;
