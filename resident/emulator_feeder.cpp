@@ -1,11 +1,12 @@
 #include "resident/emulator_feeder.h"
 
-namespace {
+#include <malloc.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
-// Past this much waiting output the relay waits for the emulator, so that a
-// flood cannot take all memory; below it the relay runs at the terminal's
-// speed even where the emulator is slower.
-constexpr size_t kMostWaiting = 32u << 20;
+#include <cstdint>
+
+namespace {
 
 void Work(EmulatorFeeder& feeder) {
   std::string bytes;
@@ -15,14 +16,26 @@ void Work(EmulatorFeeder& feeder) {
     if (feeder.queue.empty() && feeder.stop) return;
     bytes.clear();
     bytes.swap(feeder.queue);
+    bool wasFull = bytes.size() >= kFeederMost;
     feeder.busy = true;
     guard.unlock();
-    feeder.caught.notify_all();  // room again for a relay waiting to push
+    if (wasFull) {
+      uint64_t one = 1;
+      ssize_t ignored = write(feeder.roomFd, &one, sizeof one);
+      (void)ignored;
+    }
     EmulatorFeed(*feeder.emu, bytes.data(), bytes.size());
-    if (bytes.capacity() > (1u << 20)) std::string().swap(bytes);  // a flood's memory goes back
     guard.lock();
     feeder.busy = false;
-    if (feeder.queue.empty()) feeder.caught.notify_all();
+    if (feeder.queue.empty()) {
+      // A flood is over: its buffers' memory goes back to the system.
+      if (bytes.capacity() > (1u << 20) || feeder.queue.capacity() > (1u << 20)) {
+        std::string().swap(bytes);
+        std::string().swap(feeder.queue);
+        malloc_trim(0);
+      }
+      feeder.caught.notify_all();
+    }
   }
 }
 
@@ -31,15 +44,18 @@ void Work(EmulatorFeeder& feeder) {
 void FeederStart(EmulatorFeeder& feeder, ScreenEmulator& emu) {
   feeder.emu = &emu;
   feeder.stop = false;
+  feeder.roomFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   feeder.worker = std::thread(Work, std::ref(feeder));
 }
 
 void FeederPush(EmulatorFeeder& feeder, const char* bytes, size_t length) {
+  if (length == 0) return;
   std::unique_lock<std::mutex> guard(feeder.lock);
-  feeder.caught.wait(guard, [&] { return feeder.queue.size() < kMostWaiting; });
+  bool wasEmpty = feeder.queue.empty();
   feeder.queue.append(bytes, length);
   guard.unlock();
-  feeder.wake.notify_one();
+  // A worker that is busy looks at the queue again before it sleeps.
+  if (wasEmpty) feeder.wake.notify_one();
 }
 
 void FeederDrain(EmulatorFeeder& feeder) {
@@ -47,9 +63,15 @@ void FeederDrain(EmulatorFeeder& feeder) {
   feeder.caught.wait(guard, [&] { return feeder.queue.empty() && !feeder.busy; });
 }
 
-size_t FeederWaiting(EmulatorFeeder& feeder) {
+bool FeederFull(EmulatorFeeder& feeder) {
   std::lock_guard<std::mutex> guard(feeder.lock);
-  return feeder.queue.size();
+  return feeder.queue.size() >= kFeederMost;
+}
+
+void FeederTakeRoom(EmulatorFeeder& feeder) {
+  uint64_t count = 0;
+  ssize_t ignored = read(feeder.roomFd, &count, sizeof count);
+  (void)ignored;
 }
 
 void FeederStop(EmulatorFeeder& feeder) {
@@ -59,4 +81,6 @@ void FeederStop(EmulatorFeeder& feeder) {
   }
   feeder.wake.notify_one();
   if (feeder.worker.joinable()) feeder.worker.join();
+  if (feeder.roomFd >= 0) close(feeder.roomFd);
+  feeder.roomFd = -1;
 }

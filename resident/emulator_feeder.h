@@ -11,6 +11,11 @@
 
 #include "resident/screen_emulator.h"
 
+// Past this much waiting output the relay stops reading the shell until the
+// emulator has taken it, so that a flood cannot take all memory and the
+// emulated screen is never far behind the terminal.
+constexpr size_t kFeederMost = 2u << 20;
+
 struct EmulatorFeeder {
   ScreenEmulator* emu = nullptr;
   std::thread worker;
@@ -20,13 +25,16 @@ struct EmulatorFeeder {
   std::string queue;
   bool busy = false;
   bool stop = false;
+  int roomFd = -1;  // readable once the emulator has taken a full queue
 };
 
 void FeederStart(EmulatorFeeder& feeder, ScreenEmulator& emu);
-// Hands bytes over; waits only when far too much is still waiting.
+// Hands bytes over; never waits.
 void FeederPush(EmulatorFeeder& feeder, const char* bytes, size_t length);
 // Returns once everything handed over has been emulated.
 void FeederDrain(EmulatorFeeder& feeder);
-// How many bytes are still waiting to be emulated.
-size_t FeederWaiting(EmulatorFeeder& feeder);
+// True while the queue is full: hand nothing more over until roomFd is readable.
+bool FeederFull(EmulatorFeeder& feeder);
+// Empties roomFd after it polled readable.
+void FeederTakeRoom(EmulatorFeeder& feeder);
 void FeederStop(EmulatorFeeder& feeder);

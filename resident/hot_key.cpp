@@ -4,6 +4,14 @@
 
 #include "common/key_sequences.h"
 
+namespace {
+
+// What a terminal puts around pasted text once the shell has asked for it.
+const std::string kPasteStart = "\x1b[200~";
+const std::string kPasteEnd = "\x1b[201~";
+
+}  // namespace
+
 std::vector<std::string> HotKeySequences(int hotKey) {
   int scan = hotKey & 0xFF;
   int mask = (hotKey >> 8) & 0x0F;
@@ -25,40 +33,50 @@ HotKeyMatcher MakeHotKeyMatcher(int hotKey) {
   return m;
 }
 
-int MatchHotKey(HotKeyMatcher& matcher, const char* bytes, size_t length, std::string& pass) {
+bool MatchHotKey(HotKeyMatcher& matcher, const char* bytes, size_t length, std::string& pass,
+                 std::string& rest) {
   std::string data = matcher.pending;
   data.append(bytes, length);
   matcher.pending.clear();
-  int hits = 0;
   size_t at = 0;
   while (at < data.size()) {
-    bool whole = false, prefix = false;
-    size_t wholeLength = 0;
-    for (const std::string& seq : matcher.sequences) {
+    // Inside a paste only its end mark counts; outside, the hot key and the
+    // paste's start mark.
+    const std::string* whole = nullptr;
+    bool prefix = false;
+    auto consider = [&](const std::string& seq) {
       size_t room = data.size() - at;
       if (room >= seq.size()) {
-        if (data.compare(at, seq.size(), seq) == 0 && seq.size() > wholeLength) {
-          whole = true;
-          wholeLength = seq.size();
-        }
+        if (data.compare(at, seq.size(), seq) == 0 && (!whole || seq.size() > whole->size())) whole = &seq;
       } else if (seq.compare(0, room, data, at, room) == 0) {
         prefix = true;
       }
+    };
+    if (matcher.inPaste) {
+      consider(kPasteEnd);
+    } else {
+      for (const std::string& seq : matcher.sequences) consider(seq);
+      consider(kPasteStart);
     }
     // A longer sequence may still arrive: wait rather than take a shorter one.
     if (prefix) {
       matcher.pending = data.substr(at);
       break;
     }
-    if (whole) {
-      ++hits;
-      at += wholeLength;
+    if (whole == &kPasteStart || whole == &kPasteEnd) {
+      matcher.inPaste = whole == &kPasteStart;
+      pass += *whole;
+      at += whole->size();
       continue;
+    }
+    if (whole) {
+      rest.append(data, at + whole->size(), std::string::npos);
+      return true;
     }
     pass += data[at];
     ++at;
   }
-  return hits;
+  return false;
 }
 
 std::string FlushHotKey(HotKeyMatcher& matcher) {

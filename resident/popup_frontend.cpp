@@ -1,8 +1,11 @@
 #include "resident/popup_frontend.h"
 
 #include <poll.h>
+#include <signal.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "common/os_calls.h"
@@ -28,8 +31,35 @@ uint32_t PopUpFrontend::Ticks() {
 
 void PopUpFrontend::Bell(bool) { WriteAll(ttyOut, "\a"); }
 
+// Hands the decoded events to the console. After the Esc that ends the
+// viewer nothing more is decoded: what follows it is the shell's.
+bool PopUpFrontend::TakeEvents(Console& con, bool escWaited) {
+  bool gotInput = false;
+  InputEvent ev;
+  while (!ended && DecoderNext(decoder, ev, escWaited)) {
+    if (ev.kind == InputEvent::kKey) {
+      if (ev.code == hotKeyCode && TerminalShift(ev.shift) == TerminalShift(hotKeyShift)) continue;
+      FeedKey(con, ev.code, ev.shift);
+      gotInput = true;
+      if (ev.code == kKeyEsc) ended = true;
+    } else if (ev.kind == InputEvent::kMouse) {
+      FeedMouse(con, ev.row, ev.col, ev.buttons);
+      mouseSeen = true;
+      gotInput = true;
+    }
+  }
+  return gotInput;
+}
+
 void PopUpFrontend::Wait(Console& con, WaitMode mode, uint32_t untilTick) {
-  for (;;) {
+  for (bool first = true;; first = false) {
+    // Keys typed before the pop-up began are already waiting.
+    if (first && TakeEvents(con, false)) return;
+    if (ended) {
+      // Told to end: Esc until the viewer has gone.
+      FeedKey(con, kKeyEsc, 0);
+      return;
+    }
     int timeout = 0;
     if (mode == WaitMode::kForever) timeout = -1;
     if (mode == WaitMode::kUntilTick) {
@@ -39,43 +69,38 @@ void PopUpFrontend::Wait(Console& con, WaitMode mode, uint32_t untilTick) {
     }
     // A lone Esc waits a moment for the rest of its sequence.
     if (DecoderHasPending(decoder) && (timeout < 0 || timeout > 50)) timeout = 50;
-    pollfd fds[2] = {{ttyIn, POLLIN, 0}, {ptyMaster, POLLIN, 0}};
-    int nfds = (ptyMaster >= 0 && !shellEnded) ? 2 : 1;
-    int ready = poll(fds, static_cast<nfds_t>(nfds), timeout);
+    pollfd fds[3] = {{ttyIn, POLLIN, 0}, {signalFd, POLLIN, 0}, {-1, POLLIN, 0}};
+    // The shell is read only while there is room for what it writes; then
+    // it waits.
+    if (ptyMaster >= 0 && !shellEnded && held && held->size() < heldMost) fds[2].fd = ptyMaster;
+    int ready = poll(fds, 3, timeout);
     if (ready < 0 && errno == EINTR) continue;
-    bool gotInput = false;
-    if (nfds == 2 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
+    if (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) {
       char buf[65536];
-      ssize_t n = read(ptyMaster, buf, sizeof buf);
-      if (n > 0) {
-        FeederPush(*feeder, buf, static_cast<size_t>(n));
-        ScanOutput(*scan, buf, static_cast<size_t>(n));
-      } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
-        shellEnded = true;
+      ssize_t n = read(ptyMaster, buf, std::min(sizeof buf, heldMost - held->size()));
+      if (n > 0) held->append(buf, static_cast<size_t>(n));
+      else if (n == 0 || (errno != EAGAIN && errno != EINTR)) shellEnded = true;
+    }
+    if (fds[1].revents & POLLIN) {
+      signalfd_siginfo info{};
+      while (read(signalFd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+        int signo = static_cast<int>(info.ssi_signo);
+        if (signals) signals->push_back(signo);
+        if (signo == SIGTERM || signo == SIGHUP || signo == SIGINT) ended = true;
       }
     }
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
       char buf[4096];
       ssize_t n = read(ttyIn, buf, sizeof buf);
       if (n > 0) DecoderFeed(decoder, std::string_view(buf, static_cast<size_t>(n)));
-      if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
-        FeedKey(con, kKeyEsc, 0);  // the terminal has gone: leave
-        return;
-      }
+      if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) ended = true;  // the terminal has gone
+    }
+    if (ended) {
+      FeedKey(con, kKeyEsc, 0);
+      return;
     }
     bool escWaited = ready == 0 && DecoderHasPending(decoder);
-    InputEvent ev;
-    while (DecoderNext(decoder, ev, escWaited)) {
-      if (ev.kind == InputEvent::kKey) {
-        if (ev.code == hotKeyCode && TerminalShift(ev.shift) == TerminalShift(hotKeyShift)) continue;
-        FeedKey(con, ev.code, ev.shift);
-        gotInput = true;
-      } else if (ev.kind == InputEvent::kMouse) {
-        FeedMouse(con, ev.row, ev.col, ev.buttons);
-        mouseSeen = true;
-        gotInput = true;
-      }
-    }
+    bool gotInput = TakeEvents(con, escWaited);
     if (gotInput || mode == WaitMode::kPoll) return;
     if (mode == WaitMode::kUntilTick && Ticks() >= untilTick) return;
   }

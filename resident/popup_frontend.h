@@ -1,26 +1,28 @@
 // The console front end of the pop-up: draws the display's changed cells on
 // the real terminal as escape sequences (code page 437 glyphs, PC colours),
-// reads the real terminal's keys and mouse, and meanwhile keeps taking the
-// shell's output into the emulator without passing it on.
+// reads the real terminal's keys and mouse, and meanwhile holds the shell's
+// output back, up to a bound, for after the pop-up.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/cell_writer.h"
 #include "common/console.h"
 #include "common/frontend.h"
 #include "common/key_sequences.h"
-#include "resident/emulator_feeder.h"
-#include "resident/output_scanner.h"
 #include "resident/screen_emulator.h"
 
 struct PopUpFrontend : Frontend {
   int ttyIn = -1;
   int ttyOut = -1;
   int ptyMaster = -1;  // -1: no shell to read
-  EmulatorFeeder* feeder = nullptr;
-  OutputScanner* scan = nullptr;
+  std::string* held = nullptr;  // the shell's output, read while it has room
+  size_t heldMost = 0;
+  int signalFd = -1;  // -1: none; signals are kept for after the pop-up
+  std::vector<int>* signals = nullptr;
+  bool ended = false;  // Esc was taken, or the pop-up was told to end
   int hotKeyCode = 0;  // the hot key's PC key code: dropped during the pop-up
   int hotKeyShift = 0;
   int rows = 25, cols = 80;
@@ -33,6 +35,7 @@ struct PopUpFrontend : Frontend {
   bool mouseSeen = false;
   std::string out;  // waiting to be written
 
+  bool TakeEvents(Console& con, bool escWaited);
   void Present(Console& con) override;
   void Wait(Console& con, WaitMode mode, uint32_t untilTick) override;
   uint32_t Ticks() override;

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -20,6 +21,10 @@ namespace {
 
 constexpr size_t kReadBytes = 1 << 16;
 constexpr int kHeldBackMs = 50;  // how long a possible start of the hot key waits
+// Past this much output waiting for the terminal the shell is not read: it
+// waits, as it would on the terminal directly.
+constexpr size_t kTerminalMost = 256u << 10;
+constexpr int64_t kLongestStringMs = 1000;
 
 winsize TerminalSize(int fd) {
   winsize ws{};
@@ -37,28 +42,68 @@ void Resize(PtyHost& host) {
   EmulatorResize(host.emu, ws.ws_row, ws.ws_col);
 }
 
-void WriteSome(int fd, std::string& buffer) {
-  while (!buffer.empty()) {
-    ssize_t n = write(fd, buffer.data(), buffer.size());
-    if (n <= 0) {
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && errno != EAGAIN) buffer.clear();  // gone
-      return;
-    }
-    buffer.erase(0, static_cast<size_t>(n));
+size_t TerminalBacklog(const PtyHost& host) { return host.toTerminal.size() - host.toTerminalAt; }
+
+// One write of what waits for the terminal; false when the terminal is gone.
+bool WriteTerminal(PtyHost& host) {
+  size_t backlog = TerminalBacklog(host);
+  if (backlog == 0) return true;
+  ssize_t n = write(host.ttyOut, host.toTerminal.data() + host.toTerminalAt, backlog);
+  if (n < 0 && errno != EAGAIN && errno != EINTR) {
+    host.toTerminal.clear();
+    host.toTerminalAt = 0;
+    return false;
+  }
+  if (n > 0) host.toTerminalAt += static_cast<size_t>(n);
+  if (host.toTerminalAt == host.toTerminal.size()) {
+    host.toTerminal.clear();
+    host.toTerminalAt = 0;
+    if (host.toTerminal.capacity() > (1u << 20)) std::string().swap(host.toTerminal);
+  } else if (host.toTerminalAt > (1u << 20) && host.toTerminalAt * 2 > host.toTerminal.size()) {
+    // Written bytes are dropped from the front only now and then, so each
+    // byte moves at most once.
+    host.toTerminal.erase(0, host.toTerminalAt);
+    host.toTerminalAt = 0;
+  }
+  return true;
+}
+
+// Everything that waits for the terminal, written before anything is drawn.
+void FlushTerminal(PtyHost& host) {
+  while (TerminalBacklog(host) > 0) {
+    pollfd p{host.ttyOut, POLLOUT, 0};
+    if (poll(&p, 1, 1000) < 0 && errno != EINTR) return;
+    if (!WriteTerminal(host) || (p.revents & (POLLHUP | POLLERR | POLLNVAL))) return;
   }
 }
 
-void ShellOutput(PtyHost& host, const char* bytes, size_t n) {
-  host.lastOutputMs = MonotonicMs();
-  // The terminal gets the bytes before the emulator does, so that both work
-  // at once. Everything is passed on: skipping a flood and repainting its end
-  // would have to wait for the emulator, which is slower than the terminal.
+void WriteSome(int fd, std::string& buffer) {
+  ssize_t n = write(fd, buffer.data(), buffer.size());
+  if (n > 0) buffer.erase(0, static_cast<size_t>(n));
+  else if (n < 0 && errno != EAGAIN && errno != EINTR) buffer.clear();  // gone
+}
+
+// Bytes already scanned go to the terminal first and then to the emulator,
+// so that both work at once.
+void Relay(PtyHost& host, const char* bytes, size_t n) {
   host.toTerminal.append(bytes, n);
-  WriteSome(host.ttyOut, host.toTerminal);
   FeederPush(host.feeder, bytes, n);
-  ScanOutput(host.scan, bytes, n);
   host.terminalAlt = ScannedAltScreen(host.scan);
+  if (!InsideString(host.scan)) host.stringSinceMs = 0;
+  else if (host.stringSinceMs == 0) host.stringSinceMs = MonotonicMs();
+}
+
+void ShellOutput(PtyHost& host, const char* bytes, size_t n) {
+  if (!host.requested) {
+    ScanOutput(host.scan, bytes, n);
+    Relay(host, bytes, n);
+    return;
+  }
+  // A pop-up is due: what comes after the next point outside any sequence
+  // is held until help is down again.
+  size_t upTo = ScanToSafePoint(host.scan, bytes, n);
+  Relay(host, bytes, upTo);
+  host.held.append(bytes + upTo, n - upTo);
 }
 
 void TerminalInput(PtyHost& host, ResidentState& state, const char* bytes, size_t n) {
@@ -66,20 +111,34 @@ void TerminalInput(PtyHost& host, ResidentState& state, const char* bytes, size_
     host.toShell.append(bytes, n);
     return;
   }
-  size_t before = host.matcher.pending.size();
-  int hits = MatchHotKey(host.matcher, bytes, n, host.toShell);
-  if (!host.matcher.pending.empty() && (before == 0 || hits > 0)) host.pendingSinceMs = MonotonicMs();
-  if (hits > 0 && !host.requested) {
+  if (host.requested) {
+    host.forViewer.append(bytes, n);  // everything after the hot key is the viewer's
+    return;
+  }
+  bool wasPending = !host.matcher.pending.empty();
+  std::string rest;
+  if (MatchHotKey(host.matcher, bytes, n, host.toShell, rest)) {
     host.requested = true;
     host.requestDeadlineMs = MonotonicMs() + TicksToMs(kRequestTicks);
+    host.forViewer = rest;
+  } else if (!host.matcher.pending.empty() && !wasPending) {
+    host.pendingSinceMs = MonotonicMs();
   }
+}
+
+// The countdown ran out: what was typed for the viewer is typed at the shell.
+void DropRequest(PtyHost& host, ResidentState& state) {
+  host.requested = false;
+  std::string typed;
+  typed.swap(host.forViewer);
+  TerminalInput(host, state, typed.data(), typed.size());
 }
 
 void Disarm(PtyHost& host, ResidentState& state) {
   state.armed = false;
   state.fileName.clear();
   state.screenCount = 0;
-  host.requested = false;
+  if (host.requested) DropRequest(host, state);
   host.toShell += FlushHotKey(host.matcher);
   if (host.listenFd >= 0) close(host.listenFd);
   host.listenFd = -1;
@@ -96,28 +155,72 @@ void ServeClient(PtyHost& host, ResidentState& state, ResidentClient& client) {
   if (Reply(client, request, remove) && remove) Disarm(host, state);
 }
 
-void ServeSignals(PtyHost& host, bool& ending) {
-  signalfd_siginfo info{};
-  while (read(host.signalFd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
-    if (info.ssi_signo == SIGWINCH) Resize(host);
-    if (info.ssi_signo == SIGCHLD && !host.shellExited) {
-      int status = 0;
-      if (waitpid(host.child, &status, WNOHANG) == host.child) {
-        host.shellExited = true;
-        host.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 1;
-        ending = true;  // take in its last output, then stop
-      }
-    }
-    if (info.ssi_signo == SIGTERM || info.ssi_signo == SIGHUP || info.ssi_signo == SIGINT) {
-      kill(-host.child, SIGHUP);
-      ending = true;
+int ShellStatus(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return 1;
+}
+
+void ServeSignal(PtyHost& host, int signo, bool& ending) {
+  if (signo == SIGWINCH) Resize(host);
+  if (signo == SIGCHLD && !host.shellExited) {
+    int status = 0;
+    if (waitpid(host.child, &status, WNOHANG) == host.child) {
+      host.shellExited = true;
+      host.exitStatus = ShellStatus(status);
+      ending = true;  // take in its last output, then stop
     }
   }
+  if (signo == SIGTERM || signo == SIGHUP || signo == SIGINT) {
+    kill(-host.child, SIGHUP);
+    ending = true;
+  }
+}
+
+void ServeSignals(PtyHost& host, bool& ending) {
+  signalfd_siginfo info{};
+  while (read(host.signalFd, &info, sizeof info) == static_cast<ssize_t>(sizeof info))
+    ServeSignal(host, static_cast<int>(info.ssi_signo), ending);
 }
 
 void RestoreTerminal(PtyHost& host) {
   if (host.rawMode) tcsetattr(host.ttyIn, TCSAFLUSH, &host.saved);
   host.rawMode = false;
+}
+
+// The pop-up at its safe moment; then what the shell wrote meanwhile, and
+// what was typed after the Esc, go on in order.
+void ServePopUp(PtyHost& host, ResidentState& state, bool& ending) {
+  host.requested = false;
+  FlushTerminal(host);
+  // The emulator has been given only what the terminal has: it catches up
+  // with the terminal, no further.
+  FeederDrain(host.feeder);
+  PopUpTerminal term;
+  term.ttyIn = host.ttyIn;
+  term.ttyOut = host.ttyOut;
+  term.ptyMaster = host.master;
+  term.held = &host.held;
+  term.heldMost = kHeldMost;
+  term.signalFd = host.signalFd;
+  term.signals = &host.signals;
+  term.scan = &host.scan;
+  term.emu = &host.emu;
+  term.ownScreen = !host.terminalAlt;
+  term.typedAhead.swap(host.forViewer);
+  term.typedAfter = &host.afterViewer;
+  if (RunPopUp(term, state.fileName, state.hotKey, state.currentScreen) && !term.ownScreen)
+    WriteAll(host.ttyOut, ScreenBack(host));
+  host.matcher.pending.clear();
+  std::vector<int> signals;
+  signals.swap(host.signals);
+  for (int signo : signals) ServeSignal(host, signo, ending);
+  std::string held;
+  held.swap(host.held);
+  ShellOutput(host, held.data(), held.size());
+  std::string typed;
+  typed.swap(host.afterViewer);
+  TerminalInput(host, state, typed.data(), typed.size());
 }
 
 }  // namespace
@@ -131,7 +234,7 @@ std::string ScreenBack(PtyHost& host) {
   return text + RepaintSequence(host.emu, host.scan);
 }
 
-uint64_t TicksToMs(int ticks) { return static_cast<uint64_t>(ticks) * 10000 / 182; }
+int64_t TicksToMs(int ticks) { return static_cast<int64_t>(ticks) * 10000 / 182; }
 
 std::string UserShell() {
   const char* env = std::getenv("SHELL");
@@ -207,13 +310,12 @@ int ReapShell(PtyHost& host, bool shellGone) {
   }
   int status = 0;
   for (int i = 0; i < 100; ++i) {
-    if (waitpid(host.child, &status, WNOHANG) == host.child)
-      return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    if (waitpid(host.child, &status, WNOHANG) == host.child) return ShellStatus(status);
     poll(nullptr, 0, 20);
   }
   kill(-host.child, SIGKILL);
   kill(host.child, SIGKILL);
-  if (waitpid(host.child, &status, 0) == host.child && WIFEXITED(status)) return WEXITSTATUS(status);
+  if (waitpid(host.child, &status, 0) == host.child) return ShellStatus(status);
   return 1;
 }
 
@@ -223,55 +325,71 @@ int RunHost(PtyHost& host, ResidentState& state) {
   bool ending = false;
   bool shellGone = false;
   bool terminalGone = false;
-  char buf[kReadBytes];
-  while (!shellGone) {
-    uint64_t now = MonotonicMs();
-    if (host.requested && now >= host.requestDeadlineMs) host.requested = false;
-    if (host.requested && !ending && now - host.lastOutputMs >= kQuietMs &&
-        BetweenSequences(host.scan)) {
-      host.requested = false;
-      WriteAll(host.ttyOut, host.toTerminal);
-      host.toTerminal.clear();
-      // The shell may have written meanwhile, even switched screens: all of
-      // it is in the emulator and comes out in the repaint.
-      PopUpTerminal term{host.ttyIn, host.ttyOut, host.master, &host.feeder, &host.scan, &host.emu};
-      if (RunPopUp(term, state.fileName, state.hotKey, state.currentScreen))
-        WriteAll(host.ttyOut, ScreenBack(host));
-      host.matcher.pending.clear();
+  std::vector<char> buf(kReadBytes);
+  while (!shellGone && !terminalGone) {
+    int64_t now = MonotonicMs();
+    if (host.requested && InsideString(host.scan) && host.stringSinceMs != 0 &&
+        now - host.stringSinceMs >= kLongestStringMs)
+      EndString(host.scan);  // an unended string cannot keep help away
+    if (host.requested && !ending && BetweenSequences(host.scan)) {
+      ServePopUp(host, state, ending);
       continue;
     }
+    if (host.requested && now >= host.requestDeadlineMs && !InsideString(host.scan))
+      DropRequest(host, state);
     if (!host.matcher.pending.empty() && now - host.pendingSinceMs >= kHeldBackMs)
       host.toShell += FlushHotKey(host.matcher);
 
+    size_t backlog = TerminalBacklog(host);
+    bool readShell = backlog < kTerminalMost && !FeederFull(host.feeder);
+    short shellEvents = static_cast<short>((readShell ? POLLIN : 0) | (host.toShell.empty() ? 0 : POLLOUT));
     std::vector<pollfd> fds;
     fds.push_back({host.signalFd, POLLIN, 0});
-    fds.push_back({host.master, static_cast<short>(POLLIN | (host.toShell.empty() ? 0 : POLLOUT)), 0});
-    fds.push_back({host.ttyIn, static_cast<short>(POLLIN | (host.toTerminal.empty() ? 0 : POLLOUT)), 0});
+    // A master not polled at all: its hang-up would wake every poll.
+    fds.push_back({shellEvents ? host.master : -1, shellEvents, 0});
+    fds.push_back({host.ttyIn, static_cast<short>(POLLIN | (backlog ? POLLOUT : 0)), 0});
     fds.push_back({host.listenFd, POLLIN, 0});
+    fds.push_back({host.feeder.roomFd, POLLIN, 0});
     for (const ResidentClient& c : host.clients) fds.push_back({c.fd, POLLIN, 0});
 
     int timeout = -1;
-    if (host.requested) timeout = kQuietMs;
+    if (host.requested) {
+      int64_t until = host.requestDeadlineMs;
+      if (host.stringSinceMs != 0) until = std::min(until, host.stringSinceMs + kLongestStringMs);
+      timeout = until > now ? static_cast<int>(until - now) : 1;
+    }
     if (!host.matcher.pending.empty()) timeout = kHeldBackMs;
     if (ending) timeout = 100;
     int ready = poll(fds.data(), fds.size(), timeout);
     if (ready < 0 && errno != EINTR) break;
     if (ready == 0 && ending) break;
-    if (ending && !(fds[1].revents & POLLIN) && host.shellExited) break;
+    if (ending && readShell && !(fds[1].revents & POLLIN) && host.shellExited) break;
     if (ready <= 0) continue;
 
     if (fds[0].revents & POLLIN) ServeSignals(host, ending);
+    if (fds[4].revents & POLLIN) FeederTakeRoom(host.feeder);
     if (fds[1].revents & POLLIN) {
-      ssize_t n = read(host.master, buf, sizeof buf);
-      if (n > 0) ShellOutput(host, buf, static_cast<size_t>(n));
-      else if (n == 0 || (errno != EAGAIN && errno != EINTR)) shellGone = true;
-    } else if (fds[1].revents & (POLLHUP | POLLERR)) {
+      // Read what is there in one piece of up to 64 KB: fewer, larger
+      // pieces for the terminal and the emulator.
+      size_t got = 0;
+      for (;;) {
+        ssize_t n = read(host.master, buf.data() + got, buf.size() - got);
+        if (n > 0) {
+          got += static_cast<size_t>(n);
+          if (got < buf.size()) continue;
+        } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+          shellGone = got == 0;
+        }
+        break;
+      }
+      if (got > 0) ShellOutput(host, buf.data(), got);
+    } else if (readShell && (fds[1].revents & (POLLHUP | POLLERR))) {
       shellGone = true;
     }
     if (fds[1].revents & POLLOUT) WriteSome(host.master, host.toShell);
     if (fds[2].revents & POLLIN) {
-      ssize_t n = read(host.ttyIn, buf, sizeof buf);
-      if (n > 0) TerminalInput(host, state, buf, static_cast<size_t>(n));
+      ssize_t n = read(host.ttyIn, buf.data(), buf.size());
+      if (n > 0) TerminalInput(host, state, buf.data(), static_cast<size_t>(n));
       else if (n == 0 || (errno != EAGAIN && errno != EINTR)) terminalGone = true;
     } else if (fds[2].revents & (POLLHUP | POLLERR | POLLNVAL)) {
       terminalGone = true;
@@ -279,20 +397,23 @@ int RunHost(PtyHost& host, ResidentState& state) {
     // With the terminal gone nothing can be shown or typed any more: a dead
     // descriptor polls ready at once, so staying would only spin.
     if (terminalGone) break;
-    if (!host.toTerminal.empty()) WriteSome(host.ttyOut, host.toTerminal);
-    if (!host.toShell.empty()) WriteSome(host.master, host.toShell);
+    // One write per wake-up: at once when nothing was waiting, else when the
+    // terminal has said it takes more.
+    if (backlog == 0 || (fds[2].revents & POLLOUT))
+      if (!WriteTerminal(host)) terminalGone = true;
+    if (!host.toShell.empty() && !(fds[1].revents & POLLOUT)) WriteSome(host.master, host.toShell);
     if (host.listenFd >= 0 && (fds[3].revents & POLLIN)) {
       ResidentClient c = AcceptClient(host.listenFd);
       if (c.fd >= 0) host.clients.push_back(c);
     }
     for (size_t i = 0; i < host.clients.size(); ++i) {
-      if (4 + i < fds.size() && fds[4 + i].revents) ServeClient(host, state, host.clients[i]);
+      if (5 + i < fds.size() && fds[5 + i].revents) ServeClient(host, state, host.clients[i]);
     }
     std::erase_if(host.clients, [](const ResidentClient& c) { return c.fd < 0; });
   }
   if (!terminalGone) {
     // What the shell wrote last still goes out.
-    WriteAll(host.ttyOut, host.toTerminal);
+    FlushTerminal(host);
     RestoreTerminal(host);
   }
   if (!host.shellExited) host.exitStatus = ReapShell(host, shellGone);

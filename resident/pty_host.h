@@ -6,6 +6,7 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,11 +27,15 @@ struct ResidentState {
   bool armed = true;
 };
 
-// The pop-up request: raised by the hot key, served when the shell's output
-// is quiet, dropped when the countdown of 18 ticks runs out.
+// The pop-up request: raised by the hot key, served at the next point of the
+// shell's output that is outside any sequence, dropped when the countdown of
+// 18 ticks runs out first.
 constexpr int kRequestTicks = 18;
-constexpr int kQuietMs = 30;
-uint64_t TicksToMs(int ticks);
+int64_t TicksToMs(int ticks);
+
+// Output held while help is up: past this much the shell is not read, and
+// waits as on a console that takes no output.
+constexpr size_t kHeldMost = 1u << 20;
 
 struct PtyHost {
   int ttyIn = -1;   // the real terminal, a description of our own (non-blocking)
@@ -44,13 +49,18 @@ struct PtyHost {
   EmulatorFeeder feeder;  // emu is read only after FeederDrain
   OutputScanner scan;
   HotKeyMatcher matcher;
-  std::string toTerminal;  // output not yet written
+  std::string toTerminal;  // output not yet written: from toTerminalAt on
+  size_t toTerminalAt = 0;
   std::string toShell;     // input not yet written
+  std::string held;        // output from the safe moment on, while help is up
+  std::string forViewer;   // input after the hot key, before the pop-up has started
+  std::string afterViewer;  // input after the Esc that ended the pop-up
+  std::vector<int> signals;  // signals that came during the pop-up
   bool terminalAlt = false;  // the screen the real terminal shows
-  uint64_t lastOutputMs = 0;
-  uint64_t pendingSinceMs = 0;  // when the matcher began holding bytes back
+  int64_t stringSinceMs = 0;  // when the unended string being relayed began
+  int64_t pendingSinceMs = 0;  // when the matcher began holding bytes back
   bool requested = false;
-  uint64_t requestDeadlineMs = 0;
+  int64_t requestDeadlineMs = 0;
   int listenFd = -1;
   std::string socketPath;
   std::vector<ResidentClient> clients;
@@ -64,8 +74,8 @@ bool StartHost(PtyHost& host, ResidentState& state, const std::vector<std::strin
 // Relays until the shell ends; puts the terminal back.
 int RunHost(PtyHost& host, ResidentState& state);
 
-// What brings the real terminal back to the emulated screen when it missed
-// some output (skipped in a flood, or held back during a pop-up).
+// What repaints the real terminal from the emulated screen (after a pop-up
+// drawn over the program's alternate screen).
 std::string ScreenBack(PtyHost& host);
 
 // The user's shell: $SHELL, else the password entry's, else /bin/sh.

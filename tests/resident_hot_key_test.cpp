@@ -12,10 +12,18 @@ struct Feed {
   int hits = 0;
 };
 
+// Each press's rest is matched again, as the next pop-up would take it.
 Feed Match(int hotKey, const std::vector<std::string>& chunks, bool flushAtEnd = true) {
   HotKeyMatcher m = MakeHotKeyMatcher(hotKey);
   Feed f;
-  for (const std::string& c : chunks) f.hits += MatchHotKey(m, c.data(), c.size(), f.pass);
+  for (std::string c : chunks) {
+    std::string rest;
+    while (MatchHotKey(m, c.data(), c.size(), f.pass, rest)) {
+      ++f.hits;
+      c.swap(rest);
+      rest.clear();
+    }
+  }
   if (flushAtEnd) f.pass += FlushHotKey(m);
   return f;
 }
@@ -66,13 +74,58 @@ TEST(ResidentHotKey, TakenOutOfTheStream) {
 
 TEST(ResidentHotKey, HoldsBackOnlyAPossibleStart) {
   HotKeyMatcher m = MakeHotKeyMatcher(59);
-  std::string pass;
-  EXPECT_EQ(MatchHotKey(m, "abc\x1bO", 5, pass), 0);
+  std::string pass, rest;
+  EXPECT_FALSE(MatchHotKey(m, "abc\x1bO", 5, pass, rest));
   EXPECT_EQ(pass, "abc");
   EXPECT_EQ(m.pending, "\x1bO");
-  EXPECT_EQ(MatchHotKey(m, "x", 1, pass), 0);
+  EXPECT_FALSE(MatchHotKey(m, "x", 1, pass, rest));
   EXPECT_EQ(pass, "abc\x1bOx");
   EXPECT_TRUE(m.pending.empty());
+  EXPECT_TRUE(rest.empty());
+}
+
+// What follows the press in the same read is the viewer's, byte for byte: a
+// quick Esc closes it, a second press is the viewer's to drop.
+TEST(ResidentHotKey, BytesAfterThePressAreLeftForTheViewer) {
+  struct Case {
+    std::string bytes;
+    std::string pass;
+    std::string rest;
+  };
+  const Case cases[] = {
+      {"ab\x1bOPcd", "ab", "cd"},
+      {"\x1bOP\x1b", "", "\x1b"},
+      {"x\x1bOP\x1bOPy", "x", "\x1bOPy"},
+      {"\x1bOP\x1b[200~pasted", "", "\x1b[200~pasted"},
+  };
+  for (const Case& c : cases) {
+    HotKeyMatcher m = MakeHotKeyMatcher(59);
+    std::string pass, rest;
+    EXPECT_TRUE(MatchHotKey(m, c.bytes.data(), c.bytes.size(), pass, rest)) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(pass, c.pass);
+    EXPECT_EQ(rest, c.rest);
+    EXPECT_TRUE(m.pending.empty());
+  }
+}
+
+TEST(ResidentHotKey, NotTakenInsideAPaste) {
+  const std::string start = "\x1b[200~", end = "\x1b[201~";
+  struct Case {
+    std::vector<std::string> chunks;
+    std::string pass;
+    int hits;
+  };
+  const Case cases[] = {
+      {{start + "a\x1bOPb" + end}, start + "a\x1bOPb" + end, 0},
+      {{"\x1b[20", "0~\x1bO", "P\x1b[2", "01~"}, start + "\x1bOP" + end, 0},  // marks split
+      {{start + "a" + end + "\x1bOPz"}, start + "a" + end + "z", 1},  // after the paste it counts
+      {{"\x1b[201~\x1bOP"}, "\x1b[201~", 1},  // a stray end mark changes nothing
+  };
+  for (const Case& c : cases) {
+    Feed f = Match(59, c.chunks);
+    EXPECT_EQ(f.pass, c.pass) << testing::PrintToString(c.chunks);
+    EXPECT_EQ(f.hits, c.hits) << testing::PrintToString(c.chunks);
+  }
 }
 
 }  // namespace
