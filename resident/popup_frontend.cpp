@@ -99,7 +99,12 @@ void PopUpFrontend::Wait(Console& con, WaitMode mode, uint32_t untilTick) {
       FeedKey(con, kKeyEsc, 0);
       return;
     }
-    bool escWaited = ready == 0 && DecoderHasPending(decoder);
+    // An unfinished sequence is given up only once it has waited: a poll
+    // that does not sleep must not cut a key in two.
+    uint64_t now = MonotonicMs();
+    if (!DecoderHasPending(decoder)) pendingSinceMs = 0;
+    else if (pendingSinceMs == 0) pendingSinceMs = now;
+    bool escWaited = ready == 0 && pendingSinceMs != 0 && now - pendingSinceMs >= 50;
     bool gotInput = TakeEvents(con, escWaited);
     if (gotInput || mode == WaitMode::kPoll) return;
     if (mode == WaitMode::kUntilTick && Ticks() >= untilTick) return;

@@ -28,6 +28,7 @@ struct PopUpFrontend : Frontend {
   int rows = 25, cols = 80;
   int64_t startMs = 0;
   KeyDecoder decoder;
+  int64_t pendingSinceMs = 0;  // when the decoder began waiting for more
   CellWriter writer;  // what the terminal shows
   bool shellEnded = false;
   // The pointer is drawn only once the terminal has said where the mouse is:

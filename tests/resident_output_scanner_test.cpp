@@ -30,6 +30,10 @@ TEST(ResidentOutputScanner, TellsWhenASequenceIsOpen) {
       {"\xe2\x94", false},
       {"\xe2\x94\x80", true},
       {"\x1b[31\x18", true},  // CAN abandons the sequence
+      {"\x1b]0;title\x1b[1m", true},  // any Esc ends a string, as terminals do
+      {"\x1b]0;title\x1b", false},
+      {"\x1bPq" + std::string(kLongestString, 'x'), true},  // an unended string is cut off
+      {"\x1b_" + std::string(kLongestString - 2, 'x'), false},
   };
   for (const Case& c : cases) {
     OutputScanner s;
@@ -69,6 +73,46 @@ TEST(ResidentOutputScanner, FollowsTheModesThePopUpChanges) {
   Scan(s, "\x1b[5;20r");
   EXPECT_EQ(s.scrollTop, 5);
   EXPECT_EQ(s.scrollBottom, 20);
+}
+
+TEST(ResidentOutputScanner, FindsTheNextSafePoint) {
+  struct Case {
+    std::string open;   // scanned first
+    std::string bytes;  // scanned up to the safe point
+    size_t taken;
+  };
+  const Case cases[] = {
+      {"", "text", 0},
+      {"\x1b[3", "1mtext", 2},
+      {"\x1b]0;t", "itle\x07more", 5},
+      {"\xe2", "\x94\x80x", 2},
+      {"\x1b[", "12;4", 4},  // still open at the end
+  };
+  for (const Case& c : cases) {
+    OutputScanner s;
+    Scan(s, c.open);
+    EXPECT_EQ(ScanToSafePoint(s, c.bytes.data(), c.bytes.size()), c.taken) << testing::PrintToString(c.open + c.bytes);
+  }
+  OutputScanner s;
+  Scan(s, "\x1b]2;never ended");
+  EXPECT_TRUE(InsideString(s));
+  EndString(s);
+  EXPECT_TRUE(BetweenSequences(s));
+}
+
+TEST(ResidentOutputScanner, PutsBackEveryModeTheProgramChose) {
+  OutputScanner s;
+  Scan(s, "\x1b[?1;7;2004;1004h\x1b[?12l\x1b=\x1b[4 q\x1b[?1049h\x1b[?25l\x1b[?3h");
+  std::string back = ShellModes(s);
+  for (const char* mode : {"\x1b[?1h", "\x1b[?7h", "\x1b[?2004h", "\x1b[?1004h", "\x1b[?12l", "\x1b=", "\x1b[4 q"})
+    EXPECT_NE(back.find(mode), std::string::npos) << testing::PrintToString(mode);
+  // Screen switches and column mode would clear the screen; the cursor's
+  // visibility goes out with the cursor.
+  for (const char* mode : {"1049", "?25", "?3"}) EXPECT_EQ(back.find(mode), std::string::npos) << mode;
+  Scan(s, "\x1b>\x1b[?2004l");
+  back = ShellModes(s);
+  EXPECT_NE(back.find("\x1b>"), std::string::npos);
+  EXPECT_NE(back.find("\x1b[?2004l"), std::string::npos);
 }
 
 }  // namespace

@@ -69,6 +69,11 @@ void Shell(TmuxSession& tmux, const std::string& command, const std::string& exp
   ASSERT_TRUE(tmux.WaitForText(expect)) << tmux.Capture();
 }
 
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 TEST(PopviewEndToEnd, PopsUpCentredFollowsLinksAndGivesThePaneBack) {
   TmuxSession tmux(80, 25);
   ASSERT_TRUE(Install(tmux, "demo"));
@@ -227,11 +232,6 @@ TEST(PopviewEndToEnd, WindowSizeChangesReachTheShell) {
   ASSERT_TRUE(tmux.WaitForTextGone("SCREEN ONE"));
 }
 
-std::string FileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 TEST(PopviewEndToEnd, NarrowTerminalGetsTheBuzzAndNoPopUp) {
   TmuxSession tmux(60, 25);
   ASSERT_TRUE(Install(tmux, "demo"));
@@ -263,6 +263,158 @@ TEST(PopviewEndToEnd, RefusalsPrintTheirMessage) {
   for (const Case& c : cases) {
     Shell(tmux, "clear; " + ShellQuote(Popview()) + " " + c.args + "; echo status $?",
           " POPVIEW.EXE Version 1.01\nResident Help Engine\n" + c.message + "\nstatus 1\n$");
+  }
+}
+
+TEST(PopviewEndToEnd, HotKeyServedAtOnceWhateverTheShellWrites) {
+  TmuxSession tmux(80, 25);
+  ASSERT_TRUE(Install(tmux, "demo"));
+  // A title string ended by the next Esc, as terminals end it.
+  Shell(tmux, "printf '\\033]0;title\\033[1mBOLD\\033[0m\\n'", "BOLD\n$");
+  tmux.SendKey("F1");
+  ASSERT_TRUE(tmux.WaitForText("SCREEN ONE")) << tmux.Capture();
+  tmux.SendKey("Escape");
+  ASSERT_TRUE(tmux.WaitForTextGone("SCREEN ONE"));
+  // A flood: the pop-up comes in the middle of it, and the flood goes on after.
+  Shell(tmux, "yes flooding", "flooding\nflooding\n");
+  tmux.SendKey("F1");
+  ASSERT_TRUE(tmux.WaitForText("SCREEN ONE")) << tmux.Capture();
+  tmux.SendKey("Escape");
+  ASSERT_TRUE(tmux.WaitForTextGone("SCREEN ONE"));
+  tmux.SendKey("C-c");
+  Shell(tmux, "clear; echo flood over", "flood over\n$");
+  // A string that never ends holds the hot key off for a second at most.
+  Shell(tmux, "printf '\\033]0;never ended'", "");
+  tmux.SendKey("F1");
+  ASSERT_TRUE(tmux.WaitForText("SCREEN ONE")) << tmux.Capture();
+  tmux.SendKey("Escape");
+  ASSERT_TRUE(tmux.WaitForTextGone("SCREEN ONE"));
+}
+
+TEST(PopviewEndToEnd, KeysAfterTheHotKeyGoToHelpAndAPasteKeepsItsBytes) {
+  TmuxSession tmux(80, 25);
+  ASSERT_TRUE(Install(tmux, "demo"));
+  std::string before = tmux.CaptureWithColours();
+  tmux.SendKeys({"F1", "Tab", "Enter"});  // in one burst
+  ASSERT_TRUE(tmux.WaitForText("SCREEN TWO")) << tmux.Capture();
+  tmux.SendKey("Escape");
+  ASSERT_TRUE(tmux.WaitForTextGone("SCREEN TWO"));
+  // Opened and closed at once (perhaps before it was drawn): seen in what
+  // the pane was sent.
+  std::string log = testing::TempDir() + "popview-burst-" + std::to_string(getpid()) + ".out";
+  std::remove(log.c_str());
+  tmux.Tmux({"pipe-pane", "-o", "-t", "e2e", "cat >> " + ShellQuote(log)});
+  tmux.SendKeys({"F1", "Escape"});
+  ASSERT_TRUE(tmux.WaitUntil([&](const std::string&) {
+    std::string sent = FileText(log);
+    return sent.find("\x1b[?1049h") != std::string::npos && sent.find("\x1b[?1049l") != std::string::npos;
+  }));
+  tmux.Tmux({"pipe-pane", "-t", "e2e"});
+  std::remove(log.c_str());
+  EXPECT_TRUE(tmux.WaitUntil([&](const std::string&) { return tmux.CaptureWithColours() == before; }));
+  Shell(tmux, "echo typed", "typed\n$");
+  EXPECT_EQ(tmux.Capture().find("^["), std::string::npos);  // the shell saw none of it
+  // The hot key's bytes inside a bracketed paste are pasted.
+  Shell(tmux, "printf '\\033[?2004h'; od -c | head -2", "head -2\n");
+  tmux.Tmux({"set-buffer", "-b", "p", "a\x1bOPb"});
+  tmux.Tmux({"paste-buffer", "-p", "-b", "p", "-t", "e2e"});
+  tmux.SendKeys({"Enter", "C-d"});
+  ASSERT_TRUE(tmux.WaitForText("033   [   2   0   0   ~   a 033   O   P   b 033   [   2   0   1\n")) << tmux.Capture();
+  EXPECT_EQ(tmux.Capture().find("SCREEN"), std::string::npos);
+}
+
+// The pane's modes as tmux keeps them.
+std::string PaneModes(TmuxSession& tmux) {
+  return tmux.Format(
+      "alt=#{alternate_on} cursor=#{cursor_flag} insert=#{insert_flag} keys=#{keypad_cursor_flag} "
+      "keypad=#{keypad_flag} mouse=#{mouse_all_flag}#{mouse_any_flag}#{mouse_button_flag}"
+      "#{mouse_standard_flag}#{mouse_sgr_flag}#{mouse_utf8_flag} origin=#{origin_flag} wrap=#{wrap_flag}");
+}
+
+// What a pane shows: every cell with its looks, the cursor, the modes, and
+// the history above the screen.
+struct PaneState {
+  std::string cells;
+  std::pair<int, int> cursor;
+  std::string modes;
+  std::string history;
+};
+
+PaneState Look(TmuxSession& tmux) {
+  return {tmux.CaptureWithColours(), tmux.Cursor(), PaneModes(tmux),
+          tmux.Tmux({"capture-pane", "-p", "-e", "-S", "-", "-E", "-1", "-t", "e2e"}).output};
+}
+
+void ExpectSamePane(const PaneState& got, const PaneState& want, const std::string& what) {
+  EXPECT_EQ(got.cells, want.cells) << what;
+  EXPECT_EQ(got.cursor, want.cursor) << what;
+  EXPECT_EQ(got.modes, want.modes) << what;
+  EXPECT_EQ(got.history, want.history) << what;
+}
+
+// A program that runs while help is up: it waits for the test to let it go,
+// writes, says so in a file, and waits for Enter. Run with and without
+// POPVIEW, with a pop-up over the writing, both panes must end up the same.
+struct HeldScenario {
+  std::string name;
+  std::string during;  // written while help is up
+  std::string shown;   // on the pane once that is shown (not as typed)
+  std::string after;   // run after Enter
+};
+
+PaneState RunHeldScenario(const HeldScenario& c, bool withPopview, PaneState& shown) {
+  TmuxSession tmux(80, 24);
+  // Both runs type the same command: the names differ only in the directory.
+  std::string dir = testing::TempDir() + "popview-held-" + std::to_string(getpid()) + (withPopview ? "-in" : "-out");
+  mkdir(dir.c_str(), 0700);
+  std::string go = dir + "/go", done = dir + "/done";
+  std::remove(go.c_str());
+  std::remove(done.c_str());
+  EXPECT_EQ(mkfifo(go.c_str(), 0600), 0);
+  if (withPopview) {
+    EXPECT_TRUE(Install(tmux, "demo"));
+  } else {
+    EXPECT_TRUE(tmux.Start("cd " + ShellQuote(DemoFile()) + " && exec env 'PS1=$ ' sh", kShellEnv));
+    EXPECT_TRUE(tmux.WaitForText("$"));
+  }
+  Shell(tmux, "cd " + ShellQuote(dir) + " && clear", "$");
+  tmux.SendText("cat go; " + c.during + "; touch done; read x; " + c.after);
+  tmux.SendKey("Enter");
+  if (withPopview) {
+    tmux.SendKey("F1");
+    EXPECT_TRUE(tmux.WaitForText("SCREEN ONE")) << c.name;
+  }
+  std::ofstream(go) << "";  // opens once cat has
+  EXPECT_TRUE(tmux.WaitUntil([&](const std::string&) { return std::ifstream(done).good(); })) << c.name;
+  if (withPopview) {
+    EXPECT_NE(tmux.Capture().find("SCREEN ONE"), std::string::npos) << c.name << ": help stays up";
+    EXPECT_EQ(tmux.Capture().find(c.shown), std::string::npos) << c.name << ": the output waits";
+    tmux.SendKey("Escape");
+    EXPECT_TRUE(tmux.WaitForTextGone("SCREEN ONE")) << c.name;
+  }
+  EXPECT_TRUE(tmux.WaitForText(c.shown)) << c.name << "\n" << tmux.Capture();
+  shown = Look(tmux);
+  tmux.SendKey("Enter");
+  Shell(tmux, "echo end-of-run", "end-of-run\n$");
+  std::remove(go.c_str());
+  std::remove(done.c_str());
+  return Look(tmux);
+}
+
+TEST(PopviewEndToEnd, TheProgramWaitsWhileHelpIsUp) {
+  const HeldScenario cases[] = {
+      {"alternate screen entered and left", "printf '\\033[?1049h\\033[H\\033[2Jfull\\040screen\\033[5;7H'",
+       "full screen", "printf '\\033[?1049l'"},
+      {"modes set", "printf '\\033[?1h\\033=\\033[?1002h\\033[?1006h\\033[4hmodes\\040set'", "modes set",
+       "printf '\\033[?1l\\033>\\033[?1002l\\033[?1006l\\033[4l'"},
+      {"scrolled into the history", "seq 1 200", "\n200\n", ""},
+  };
+  for (const HeldScenario& c : cases) {
+    PaneState controlShown, insideShown;
+    PaneState control = RunHeldScenario(c, false, controlShown);
+    PaneState inside = RunHeldScenario(c, true, insideShown);
+    ExpectSamePane(insideShown, controlShown, c.name + ": as the output is shown");
+    ExpectSamePane(inside, control, c.name + ": after the program");
   }
 }
 
