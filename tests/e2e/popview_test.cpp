@@ -266,29 +266,28 @@ TEST(PopviewEndToEnd, RefusalsPrintTheirMessage) {
   }
 }
 
+// F1 brings up the first screen, Esc takes it down.
+void PopUpAndLeave(TmuxSession& tmux) {
+  tmux.SendKey("F1");
+  ASSERT_TRUE(tmux.WaitForText("SCREEN ONE")) << tmux.Capture();
+  tmux.SendKey("Escape");
+  ASSERT_TRUE(tmux.WaitForTextGone("SCREEN ONE"));
+}
+
 TEST(PopviewEndToEnd, HotKeyServedAtOnceWhateverTheShellWrites) {
   TmuxSession tmux(80, 25);
   ASSERT_TRUE(Install(tmux, "demo"));
   // A title string ended by the next Esc, as terminals end it.
   Shell(tmux, "printf '\\033]0;title\\033[1mBOLD\\033[0m\\n'", "BOLD\n$");
-  tmux.SendKey("F1");
-  ASSERT_TRUE(tmux.WaitForText("SCREEN ONE")) << tmux.Capture();
-  tmux.SendKey("Escape");
-  ASSERT_TRUE(tmux.WaitForTextGone("SCREEN ONE"));
+  PopUpAndLeave(tmux);
   // A flood: the pop-up comes in the middle of it, and the flood goes on after.
   Shell(tmux, "yes flooding", "flooding\nflooding\n");
-  tmux.SendKey("F1");
-  ASSERT_TRUE(tmux.WaitForText("SCREEN ONE")) << tmux.Capture();
-  tmux.SendKey("Escape");
-  ASSERT_TRUE(tmux.WaitForTextGone("SCREEN ONE"));
+  PopUpAndLeave(tmux);
   tmux.SendKey("C-c");
   Shell(tmux, "clear; echo flood over", "flood over\n$");
   // A string that never ends holds the hot key off for a second at most.
   Shell(tmux, "printf '\\033]0;never ended'", "");
-  tmux.SendKey("F1");
-  ASSERT_TRUE(tmux.WaitForText("SCREEN ONE")) << tmux.Capture();
-  tmux.SendKey("Escape");
-  ASSERT_TRUE(tmux.WaitForTextGone("SCREEN ONE"));
+  PopUpAndLeave(tmux);
 }
 
 TEST(PopviewEndToEnd, KeysAfterTheHotKeyGoToHelpAndAPasteKeepsItsBytes) {
