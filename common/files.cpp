@@ -80,7 +80,7 @@ int FileErrorNumber(const Files& files) { return files.errorNumber; }
 void SetFileErrorNumber(Files& files, int n) { files.errorNumber = n; }
 
 std::string ErrorMessage(int n) {
-  if (n > 127) n = 127;
+  if (n > kErrorOther) n = kErrorOther;
   for (const MessageRow& row : kMessages)
     if (row.number == n) return row.text;
   return "Undefined error";
@@ -90,32 +90,32 @@ int ErrorNumberFromErrno(int err, const std::string& path) {
   switch (err) {
     case ENOENT:
     case ENOTDIR:
-      return (!path.empty() && DirectoryMissing(path)) ? 76 : 53;
+      return (!path.empty() && DirectoryMissing(path)) ? kErrorPathNotFound : kErrorFileNotFound;
     case EMFILE:
     case ENFILE:
-      return 78;
+      return kErrorTooManyHandles;
     case EACCES:
     case EPERM:
     case EISDIR:  // a directory where a file was wanted, as DOS reports it
-      return 75;
+      return kErrorAccessDenied;
     case EEXIST:
     case ENOTEMPTY:
-      return 58;
+      return kErrorFileExists;
     case EBADF:
-      return 52;
+      return kErrorBadFileNumber;
     case ENOSPC:
     case EDQUOT:
-      return 61;
+      return kErrorDiskFull;
     case EROFS:
-      return 70;
+      return kErrorWriteProtected;
     case EIO:
-      return 57;
+      return kErrorDeviceIo;
     case ENAMETOOLONG:
-      return 64;
+      return kErrorBadFileName;
     case EXDEV:
-      return 74;
+      return kErrorRenameAcrossDisks;
     default:
-      return 127;
+      return kErrorOther;
   }
 }
 
@@ -123,7 +123,7 @@ int OpenFile(Files& files, const std::string& path, OpenMode mode) {
   if (Fault(files, FileOp::kOpen, path)) return -1;
   struct stat st {};
   if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    files.errorNumber = 75;
+    files.errorNumber = kErrorAccessDenied;
     return -1;
   }
   int fd = open(path.c_str(), (mode == OpenMode::kRead ? O_RDONLY : O_RDWR) | O_CLOEXEC);
@@ -149,7 +149,7 @@ void CloseFile(Files& files, int handle) {
 long ReadFile(Files& files, int handle, void* buf, long count) {
   if (Fault(files, FileOp::kRead)) return 0;
   if (count <= 0) {
-    if (count < 0) files.errorNumber = 83;
+    if (count < 0) files.errorNumber = kErrorBufferTooSmall;
     return 0;
   }
   long done = 0;
@@ -164,14 +164,14 @@ long ReadFile(Files& files, int handle, void* buf, long count) {
     if (got == 0) break;
     done += got;
   }
-  if (done < count) files.errorNumber = 62;
+  if (done < count) files.errorNumber = kErrorInputPastEnd;
   return done;
 }
 
 long WriteFile(Files& files, int handle, const void* buf, long count) {
   if (Fault(files, FileOp::kWrite)) return 0;
   if (count <= 0) {
-    if (count < 0) files.errorNumber = 83;
+    if (count < 0) files.errorNumber = kErrorBufferTooSmall;
     return 0;
   }
   long done = 0;
@@ -186,14 +186,14 @@ long WriteFile(Files& files, int handle, const void* buf, long count) {
     if (put == 0) break;
     done += put;
   }
-  if (done < count && files.errorNumber == 0) files.errorNumber = 61;
+  if (done < count && files.errorNumber == 0) files.errorNumber = kErrorDiskFull;
   return done;
 }
 
 void SeekFile(Files& files, int handle, int64_t position) {
   if (Fault(files, FileOp::kSeek)) return;
   if (position < 0) {
-    files.errorNumber = 82;
+    files.errorNumber = kErrorInvalidParameter;
     return;
   }
   if (lseek(handle, static_cast<off_t>(position), SEEK_SET) < 0) Fail(files);
@@ -228,7 +228,8 @@ void RenameFile(Files& files, const std::string& from, const std::string& to) {
   if (Fault(files, FileOp::kRename, from)) return;
   if (rename(from.c_str(), to.c_str()) != 0) {
     Fail(files, from);
-    if (files.errorNumber == 53 && DirectoryMissing(to)) files.errorNumber = 76;
+    if (files.errorNumber == kErrorFileNotFound && DirectoryMissing(to))
+      files.errorNumber = kErrorPathNotFound;
   }
 }
 
@@ -240,7 +241,7 @@ bool FileExists(Files& files, const std::string& path) {
     return false;
   }
   if (!S_ISREG(st.st_mode)) {
-    files.errorNumber = 53;
+    files.errorNumber = kErrorFileNotFound;
     return false;
   }
   return true;
@@ -303,7 +304,7 @@ std::vector<DirEntry> SearchDirectory(Files& files, const std::string& directory
   closedir(d);
   std::sort(entries.begin(), entries.end(),
             [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
-  if (entries.empty()) files.errorNumber = 53;
+  if (entries.empty()) files.errorNumber = kErrorFileNotFound;
   return entries;
 }
 
@@ -428,7 +429,7 @@ bool DirectoryExists(Files& files, const std::string& path) {
     return false;
   }
   if (!S_ISDIR(st.st_mode)) {
-    files.errorNumber = 76;
+    files.errorNumber = kErrorPathNotFound;
     return false;
   }
   return true;

@@ -32,6 +32,28 @@ struct Files {
   std::function<int(FileOp)> fault;
 };
 
+// The numbers of the message table that the code sets or tests itself.
+enum FileErrorCode : int {
+  kErrorBadFileNumber = 52,
+  kErrorFileNotFound = 53,
+  kErrorDeviceIo = 57,
+  kErrorFileExists = 58,
+  kErrorDiskFull = 61,
+  kErrorInputPastEnd = 62,  // also: a file that opened but is no help file
+  kErrorBadFileName = 64,
+  kErrorWriteProtected = 70,
+  kErrorRenameAcrossDisks = 74,
+  kErrorAccessDenied = 75,
+  kErrorPathNotFound = 76,
+  kErrorTooManyHandles = 78,
+  kErrorInvalidParameter = 82,
+  kErrorBufferTooSmall = 83,
+  kErrorOther = 127,  // a failure the table has no number for
+  // The editor's own refusal: nothing was written, nothing was damaged, and
+  // the caller goes on without a message.
+  kErrorRefused = 127,
+};
+
 bool FileError(const Files& files);
 int FileErrorNumber(const Files& files);
 void SetFileErrorNumber(Files& files, int n);

@@ -293,7 +293,7 @@ void ReportStop(View& v) {
     LowBuzz(v.con);
     return;
   }
-  v.host.reportFailure(v.error == 53 ? std::string(kHelpFileNotFound) : ErrorMessage(v.error));
+  v.host.reportFailure(v.error == kErrorFileNotFound ? std::string(kHelpFileNotFound) : ErrorMessage(v.error));
 }
 
 }  // namespace

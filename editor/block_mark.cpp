@@ -136,7 +136,7 @@ const char* MarkLabel(CommandId mode) {
 int MarkRect(Editor& ed, Rect& rect, int minExtent, CommandId mode) {
   Console& con = ed.con;
   const bool showOnly = minExtent < 0;
-  const int rows = ed.rows;
+  const int rows = ed.con.rows;
   const int cols = ed.width;
   if (!showOnly) {
     // A start corner past the editing area is pulled back to its edge.

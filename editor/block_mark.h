@@ -4,7 +4,7 @@
 #pragma once
 
 #include "editor/command_table.h"
-#include "editor/screen_library.h"
+#include "editor/editor_state.h"
 
 // A mode is the command that marks: F1 opens its help screen, and it names
 // the label beside the frame.

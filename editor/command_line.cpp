@@ -1,7 +1,7 @@
 #include "command_line.h"
 
 #include "help_file_storage.h"
-#include "screen_library.h"
+#include "editor/editor_state.h"
 
 std::vector<std::string> CommandWords(int argc, const char* const* argv) {
   std::vector<std::string> words;
@@ -34,10 +34,9 @@ void ProcessCommandLine(Editor& ed, const std::vector<std::string>& words) {
       rows = 50;
     else if (line.rows43 && type > 3)
       rows = 43;
-    if (rows != ed.rows) {
+    if (rows != ed.con.rows) {
       SetTextRows(ed.con, rows);
-      ed.rows = rows;
-      MouseWindow(ed.con, 1, 1, ed.rows, ed.width);
+      MouseWindow(ed.con, 1, 1, ed.con.rows, ed.width);
     }
   }
   if (!line.fileName.empty()) OpenHelpFile(ed, line.fileName);

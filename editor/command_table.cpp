@@ -29,12 +29,12 @@ bool CannotAddScreen(const Editor& ed) {
   return NothingToSaveAs(ed) || ed.screenCount == kMaxScreens;
 }
 // Mark Size and Box Draw need three rows from the cursor.
-bool NoRoomBelowCursor(const Editor& ed) { return ed.cursorRow + 2 > ed.rows; }
+bool NoRoomBelowCursor(const Editor& ed) { return ed.cursorRow + 2 > ed.con.rows; }
 bool OneScreen(const Editor& ed) { return ed.screenCount == 1; }
 // Screens made at 80 columns would not fit a 40-column display; the current
 // screen counts only when it is already in the file.
 bool CannotToggleWidth(const Editor& ed) {
-  if (ed.rows > 25 || ed.changed) return true;
+  if (ed.con.rows > 25 || ed.changed) return true;
   if (ed.width != 80) return false;
   const int last = ed.current == ed.screenCount ? ed.screenCount - 1 : ed.screenCount;
   for (int s = 1; s <= last; ++s)

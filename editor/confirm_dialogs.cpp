@@ -4,7 +4,7 @@
 #include "editor/command_table.h"
 #include "editor/context_help.h"
 #include "editor/help_file_storage.h"
-#include "editor/screen_library.h"
+#include "editor/editor_state.h"
 #include "editor/window_stack.h"
 
 namespace {

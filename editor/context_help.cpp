@@ -1,7 +1,7 @@
 #include "context_help.h"
 
 #include "editor/command_table.h"
-#include "editor/screen_library.h"
+#include "editor/editor_state.h"
 #include "editor/window_stack.h"
 
 ViewerHost EditorHost(Editor& ed) {

@@ -1,13 +1,13 @@
 #include "cursor_keys.h"
 
-#include "screen_library.h"
+#include "editor/editor_state.h"
 
 void CursorUp(Editor& ed) {
   if (ed.cursorRow > 1) --ed.cursorRow;
 }
 
 void CursorDown(Editor& ed) {
-  if (ed.cursorRow < ed.rows) ++ed.cursorRow;
+  if (ed.cursorRow < ed.con.rows) ++ed.cursorRow;
 }
 
 void CursorLeft(Editor& ed) {
@@ -22,7 +22,7 @@ void CursorLeft(Editor& ed) {
 void CursorRight(Editor& ed) {
   if (ed.cursorCol < ed.width) {
     ++ed.cursorCol;
-  } else if (ed.cursorRow < ed.rows) {
+  } else if (ed.cursorRow < ed.con.rows) {
     ++ed.cursorRow;
     ed.cursorCol = 1;
   }
@@ -38,7 +38,7 @@ void CursorTopLeft(Editor& ed) {
 }
 
 void CursorBottomRight(Editor& ed) {
-  ed.cursorRow = ed.rows;
+  ed.cursorRow = ed.con.rows;
   ed.cursorCol = ed.width;
 }
 
@@ -54,7 +54,7 @@ void TabKey(Editor& ed) {
   int col = (ed.cursorCol / 5 + 1) * 5;
   if (col > ed.width) {
     col = 1;
-    if (ed.cursorRow < ed.rows) ++ed.cursorRow;
+    if (ed.cursorRow < ed.con.rows) ++ed.cursorRow;
   }
   ed.cursorCol = col;
 }

@@ -1,4 +1,13 @@
-// The one editor state object every command reads or changes.
+// The one editor state object, data only: what the commands read and
+// change, grouped as the document being edited, the pen and cursor, and the
+// memories kept from one command to the next. The operations on it live in
+// their modules (screen_library, link_table, undo, window_stack, ...).
+//
+// A new command family's memory (the clipboard, the character picked last,
+// the menu position) goes into the memories group as a record of plain
+// data, beside the others here; its operations go into the family's module.
+// Display rows (R) and the mouse are the console's: ed.con.rows and
+// ed.con.mousePresent, never copied here.
 #pragma once
 
 #include <array>
@@ -8,42 +17,83 @@
 #include "common/console.h"
 #include "common/files.h"
 #include "common/help_format.h"
-#include "editor/file_dialog.h"
-#include "editor/undo.h"
-#include "editor/window_stack.h"
 
 struct Rect {
   int top = 1, left = 1, bottom = 1, right = 1;
 };
 
-// The one editor state object. Later command families add their own state
-// here (clipboard, undo history, menu position, file dialog directory...).
+// A snapshot of the screen being edited, and the history of them
+// (editor/undo.h).
+struct UndoSlot {
+  CellBuffer display;
+  std::vector<LinkEntry> links;
+  bool changed = false;
+  ScreenEntry entry;
+};
+
+struct UndoHistory {
+  int screen = 0;  // the screen the history belongs to; 0 none
+  int depth = 0;   // D
+  int position = 0;  // p
+  int top = 0;       // t
+  std::vector<int> slotMap;     // D + 1 slot numbers
+  std::vector<UndoSlot> slots;  // D + 1 snapshots
+};
+
+// Dialog windows open over the display (editor/window_stack.h).
+constexpr int kMaxWindows = 10;
+
+struct SavedWindow {
+  int top = 0, left = 0, bottom = 0, right = 0;  // the saved area, shadow included
+  CellBuffer cells;
+};
+
+struct WindowStack {
+  int depth = 0;  // windows open, 0..kMaxWindows
+  // Opens refused because the stack was full; their CloseWindow calls are
+  // absorbed here so that the nesting of the others stays intact.
+  int refused = 0;
+  std::array<SavedWindow, kMaxWindows + 1> windows;  // 1..depth; [0] unused
+};
+
+// The file selection dialog's (editor/file_dialog.h), kept for as long as
+// the editor runs.
+struct FileDialogMemory {
+  std::string directory;  // empty until the dialog has shown one
+  std::string fieldText;  // the name field as it was left
+  int fieldCursor = 18;
+  bool rejected = false;  // a typed entry was rejected; cleared by the next Enter
+};
+
 struct Editor {
   explicit Editor(Console& console) : con(console) {}
 
   Console& con;
   Files files;
 
+  // The document: the help file being edited.
   std::array<ScreenEntry, kMaxScreens + 1> screens{};  // 1..255; [0] unused
   int screenCount = 0;                                  // N
   int current = 1;
   std::vector<LinkEntry> links;  // the current screen's, at most 255
+  bool changed = false;          // the current screen has unsaved changes
+  std::string helpFileName;      // empty while the file has no name
+  int width = 80;                // C, the editing width: 80 or 40
 
+  // The pen and the cursor.
   int cursorRow = 1;
   int cursorCol = 1;
   int attr = 7;
   int boxStyle = 1;
-  bool changed = false;
-  int rows = 25;   // R
-  int width = 80;  // C
-  std::string helpFileName;
-  std::string ownHelpFile;
-  bool mousePresent = false;
-  bool quit = false;  // set by Quit: the main loop ends after this pass
 
+  // Memories kept across commands.
   UndoHistory undo;
   int lastPickedChar = 2;  // where the character chart opens next
   FileDialogMemory fileDialog;
   int printRow = 9;  // the "Send output to" dialog's selected row
   WindowStack windows;  // dialogs' windows; empty whenever the main loop runs
+
+  // The run.
+  std::string ownHelpFile;
+  bool quit = false;  // set by Quit: the main loop ends after this pass
 };

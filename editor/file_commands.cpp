@@ -6,7 +6,7 @@
 
 void OpenCommand(Editor& ed) {
   if (ed.changed && !ConfirmSave(ed, ed.current)) {
-    SetFileErrorNumber(ed.files, 127);
+    SetFileErrorNumber(ed.files, kErrorRefused);
     return;
   }
   if (!OpenHelpFile(ed, "")) return;

@@ -9,7 +9,7 @@
 #include "editor/command_table.h"
 #include "editor/context_help.h"
 #include "editor/list_picker.h"
-#include "editor/screen_library.h"
+#include "editor/editor_state.h"
 #include "editor/window_stack.h"
 
 namespace {
@@ -106,10 +106,10 @@ void Draw(Dialog& d) {
 bool Build(Dialog& d) {
   Files& files = d.ed.files;
   std::vector<DirEntry> matching = SearchDirectory(files, d.dir, d.pattern);
-  if (FileError(files) && FileErrorNumber(files) != 53) return false;
+  if (FileError(files) && FileErrorNumber(files) != kErrorFileNotFound) return false;
   d.lastGood = d.dir;
   std::vector<DirEntry> all = SearchDirectory(files, d.dir, "*");
-  if (FileError(files) && FileErrorNumber(files) != 53) return false;
+  if (FileError(files) && FileErrorNumber(files) != kErrorFileNotFound) return false;
   SetFileErrorNumber(files, 0);
   d.entries.clear();
   for (const DirEntry& e : matching)
@@ -261,7 +261,7 @@ Phase CheckName(Dialog& d, std::string t) {
     std::string part = slash == 0 ? std::string("/") : t.substr(0, slash);
     std::string target = NormalizeDirectory(Resolve(d, part) + "/");
     SearchDirectory(files, target, "*");
-    if (FileError(files) && FileErrorNumber(files) != 53) return Reject(d);
+    if (FileError(files) && FileErrorNumber(files) != kErrorFileNotFound) return Reject(d);
     SetFileErrorNumber(files, 0);
     d.dir = target;
     std::string rest = t.substr(slash + 1);
@@ -270,7 +270,7 @@ Phase CheckName(Dialog& d, std::string t) {
   }
   if (pattern) {
     SearchDirectory(files, d.dir, t);
-    if (FileError(files) && FileErrorNumber(files) != 53) return Reject(d);
+    if (FileError(files) && FileErrorNumber(files) != kErrorFileNotFound) return Reject(d);
     SetFileErrorNumber(files, 0);
     d.pattern = t;
     return Rebuild(d);
@@ -384,7 +384,7 @@ std::string SelectFile(Editor& ed, std::string& directory, std::string& pattern,
     // A remembered directory that has gone since would lock the dialog out
     // for the rest of the run; the current directory stands in for it.
     SearchDirectory(files, directory, "*");
-    if (FileError(files) && FileErrorNumber(files) != 53) directory.clear();
+    if (FileError(files) && FileErrorNumber(files) != kErrorFileNotFound) directory.clear();
   }
   if (directory.empty()) {
     directory = CurrentDirectory(files);
@@ -392,7 +392,7 @@ std::string SelectFile(Editor& ed, std::string& directory, std::string& pattern,
   }
   directory = NormalizeDirectory(directory);
   SearchDirectory(files, directory, pattern);
-  if (FileError(files) && FileErrorNumber(files) != 53) return kFileDialogError1;
+  if (FileError(files) && FileErrorNumber(files) != kErrorFileNotFound) return kFileDialogError1;
   CellBuffer saved;
   SaveRectHidden(con, 5, 6, 23, 75, saved);
   CursorState cursor = SaveCursor(con);

@@ -11,14 +11,6 @@ struct Editor;
 inline constexpr char kFileDialogError1[] = "/error1/";  // the first directory cannot be read
 inline constexpr char kFileDialogError[] = "/error/";    // a later one cannot; see the error number
 
-// Kept between calls for as long as the editor runs.
-struct FileDialogMemory {
-  std::string directory;  // empty until the dialog has shown one
-  std::string fieldText;  // the name field as it was left
-  int fieldCursor = 18;
-  bool rejected = false;  // a typed entry was rejected; cleared by the next Enter
-};
-
 // directory (in/out): replaced by the remembered directory on entry; on
 // return the directory the result belongs to. pattern (in/out): the
 // listing's pattern; one typed by the user replaces it. Returns a file name

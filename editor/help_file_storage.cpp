@@ -253,7 +253,7 @@ bool StoreScreen(Editor& ed, int s) {
   SetCursorVisible(ed.con, false);
   ScreenEntry& entry = ed.screens[static_cast<size_t>(s)];
   Rect r = ImageRect(ed, s);
-  if (r.top < 1 || r.left < 1 || r.bottom > ed.rows || r.right > ed.width) {
+  if (r.top < 1 || r.left < 1 || r.bottom > ed.con.rows || r.right > ed.width) {
     // Part of the image lies off the display (made on more rows): packing
     // the display would blank that part in the file.
     if (!ed.changed && !ed.helpFileName.empty()) {

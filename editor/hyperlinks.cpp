@@ -8,6 +8,7 @@
 #include "editor/help_file_storage.h"
 #include "editor/link_table.h"
 #include "editor/list_picker.h"
+#include "editor/screen_library.h"
 #include "editor/screen_picker.h"
 #include "editor/undo.h"
 #include "editor/window_stack.h"
@@ -214,9 +215,9 @@ void TestLinkOperation(Editor& ed) {
   const int current = ed.current;
   if (ed.changed && !StoreScreen(ed, current)) return;
   CellBuffer saved;
-  SaveRect(ed.con, 1, 1, ed.rows, ed.width, saved);
+  SaveRect(ed.con, 1, 1, ed.con.rows, ed.width, saved);
   ClearEditArea(ed);
   int screen = current;
   ViewHelp(ed.con, ed.files, EditorHost(ed), ed.helpFileName, screen, 0, 0, false);
-  RestoreRect(ed.con, 1, 1, ed.rows, ed.width, saved);
+  RestoreRect(ed.con, 1, 1, ed.con.rows, ed.width, saved);
 }

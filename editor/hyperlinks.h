@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/screen_library.h"
+struct Editor;
 
 constexpr int kLinkMaxText = 67;
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "editor/screen_library.h"
+#include "editor/editor_state.h"
 
 namespace {
 

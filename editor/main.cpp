@@ -4,7 +4,7 @@
 #include "common/console.h"
 #include "common/terminal_frontend.h"
 #include "editor/command_line.h"
-#include "editor/screen_library.h"
+#include "editor/editor_state.h"
 #include "editor/startup.h"
 
 int main(int argc, char** argv) {

@@ -2,7 +2,7 @@
 
 #include "help_file_storage.h"
 #include "command_table.h"
-#include "screen_library.h"
+#include "editor/editor_state.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ void MainLoop(Editor& ed) {
     LoadScreen(ed, 1);
   } else {
     ed.screenCount = 1;
-    ed.screens[1].size = SizeWord(ed.rows, ed.width);
+    ed.screens[1].size = SizeWord(ed.con.rows, ed.width);
   }
 
   while (!ed.quit) {
@@ -106,7 +106,7 @@ void MainLoop(Editor& ed) {
     // A terminal's pointer cannot be moved: it is drawn where the terminal
     // last reported it.
     ShowMouse(con);
-    MouseWindow(con, 1, 1, ed.rows, ed.width);
+    MouseWindow(con, 1, 1, ed.con.rows, ed.width);
     FlushMouseClicks(con);
 
     int code = NextLoopKey(ed);

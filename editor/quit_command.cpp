@@ -1,7 +1,7 @@
 #include "quit_command.h"
 
 #include "confirm_dialogs.h"
-#include "screen_library.h"
+#include "editor/editor_state.h"
 
 void Quit(Editor& ed) {
   if (ed.changed && !ConfirmSave(ed, ed.current)) return;

@@ -7,7 +7,7 @@
 #include "editor/context_help.h"
 #include "editor/file_moves.h"
 #include "editor/help_file_storage.h"
-#include "editor/screen_library.h"
+#include "editor/editor_state.h"
 #include "editor/window_stack.h"
 
 namespace {
@@ -56,7 +56,7 @@ bool SaveHelpFileTo(Editor& ed, const std::string& name, const std::vector<uint8
     // The backup would be the open file itself: deleting it would lose the
     // work stored in it, so nothing is saved.
     MessageBox(ed, "Unable to create .BAK file");
-    SetFileErrorNumber(files, 127);
+    SetFileErrorNumber(files, kErrorRefused);
     return false;
   }
   if (!ownBackup && FileExists(files, name)) {
@@ -148,7 +148,7 @@ bool SaveHelpFileAs(Editor& ed, const std::vector<uint8_t>& data) {
   size_t end = text.find_last_not_of(' ');
   // A blank name would make a hidden ".hlp": it counts as a cancel.
   if (key == kKeyEsc || end == std::string::npos) {
-    SetFileErrorNumber(ed.files, 127);
+    SetFileErrorNumber(ed.files, kErrorRefused);
     return false;
   }
   return SaveHelpFileTo(ed, WithHelpExtension(text.substr(0, end + 1)), data);

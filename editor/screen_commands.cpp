@@ -14,7 +14,7 @@
 
 bool SwitchScreen(Editor& ed, int target) {
   const int from = ed.current;
-  if (!StoreScreen(ed, from) && FileErrorNumber(ed.files) != 127) return false;
+  if (!StoreScreen(ed, from) && FileErrorNumber(ed.files) != kErrorRefused) return false;
   if (target > ed.screenCount) target = ed.screenCount;
   ed.current = target;
   if (!LoadScreen(ed, target)) {
@@ -99,7 +99,7 @@ void Record(Editor& ed) {
 void BlankCurrentScreen(Editor& ed) {
   ClearEditArea(ed);
   ed.links.clear();
-  ed.screens[static_cast<size_t>(ed.current)].size = SizeWord(ed.rows, ed.width);
+  ed.screens[static_cast<size_t>(ed.current)].size = SizeWord(ed.con.rows, ed.width);
 }
 
 }  // namespace

@@ -14,14 +14,14 @@ Rect ImageRect(const Editor& ed, int screen) {
   int h = e.Height();
   int w = e.Width();
   Rect r;
-  r.top = (ed.rows - h) / 2 + 1;
+  r.top = (ed.con.rows - h) / 2 + 1;
   r.left = (ed.width - w) / 2 + 1;
   r.bottom = r.top + h - 1;
   r.right = r.left + w - 1;
   return r;
 }
 
-Rect EditingArea(const Editor& ed) { return Rect{1, 1, ed.rows, ed.width}; }
+Rect EditingArea(const Editor& ed) { return Rect{1, 1, ed.con.rows, ed.width}; }
 
 Span LinkSpan(const Editor& ed, const LinkEntry& link, int screen) {
   return LinkSpan(ImageRect(ed, screen), link);
@@ -40,7 +40,7 @@ void AddScreen(Editor& ed) {
   if (ed.screenCount >= kMaxScreens) return;
   ++ed.screenCount;
   ScreenEntry& e = ed.screens[static_cast<size_t>(ed.screenCount)];
-  e.size = SizeWord(ed.rows, ed.width);
+  e.size = SizeWord(ed.con.rows, ed.width);
   e.linkBytes = 0;
   ed.links.clear();
   ed.current = ed.screenCount;
@@ -48,10 +48,10 @@ void AddScreen(Editor& ed) {
 
 void ClearEditArea(Editor& ed) {
   if (ed.width == 40) {
-    FillRect(ed.con, 1, 1, ed.rows, 40, 7, ' ');
-    FillRect(ed.con, 1, 41, ed.rows, 80, 8, 177);
+    FillRect(ed.con, 1, 1, ed.con.rows, 40, 7, ' ');
+    FillRect(ed.con, 1, 41, ed.con.rows, 80, 8, 177);
   } else {
-    FillRect(ed.con, 1, 1, ed.rows, 80, 7, ' ');
+    FillRect(ed.con, 1, 1, ed.con.rows, 80, 7, ' ');
   }
 }
 

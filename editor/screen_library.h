@@ -1,6 +1,7 @@
-// The editor's in-memory picture of the help file being edited: the screen
-// table, the current screen's link table and the editor state every command
-// reads or changes. The image of the current screen is the display itself.
+// The editor's in-memory picture of the help file being edited: where the
+// current screen's image lies, its link spans, and starting and adding
+// screens. The state itself is in editor/editor_state.h; the image of the
+// current screen is the display itself.
 #pragma once
 
 #include <vector>

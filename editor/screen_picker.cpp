@@ -6,7 +6,7 @@
 #include "editor/command_table.h"
 #include "editor/context_help.h"
 #include "editor/list_picker.h"
-#include "editor/screen_library.h"
+#include "editor/editor_state.h"
 #include "editor/window_stack.h"
 
 namespace {

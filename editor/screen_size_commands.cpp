@@ -5,12 +5,13 @@
 #include "editor/block_mark.h"
 #include "editor/command_table.h"
 #include "editor/link_table.h"
+#include "editor/screen_library.h"
 #include "editor/undo.h"
 #include "editor/window_stack.h"
 
 void MarkSize(Editor& ed) {
   const int current = ed.current;
-  if (ed.cursorRow + 2 > ed.rows) {
+  if (ed.cursorRow + 2 > ed.con.rows) {
     MessageBox(ed, "Cannot start partial screen here");
     return;
   }

@@ -2,7 +2,7 @@
 // (or resizing it) and showing where its image lies.
 #pragma once
 
-#include "editor/screen_library.h"
+struct Editor;
 
 // Alt+M: the marked block becomes the screen's image, centred, with the
 // links inside it carried along.

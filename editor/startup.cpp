@@ -74,10 +74,8 @@ void RunEditor(Editor& ed, const std::vector<std::string>& words) {
   InitLibrary(ed);
   const VideoState video = GetVideoState(con);
   SetTextRows(con, 25);
-  ed.rows = 25;
   ed.width = 80;
-  ed.mousePresent = con.mousePresent;
-  if (ed.mousePresent) MouseWindow(con, 1, 1, ed.rows, ed.width);
+  if (con.mousePresent) MouseWindow(con, 1, 1, con.rows, ed.width);
   const CursorState cursor = SaveCursor(con);
   if (ed.ownHelpFile.empty())
     ed.ownHelpFile = FindOwnHelpFile(ed.files, ProgramPath(), SCRIBOX_DATADIR);

@@ -1,6 +1,6 @@
 #include "typing.h"
 
-#include "screen_library.h"
+#include "editor/editor_state.h"
 
 void TypeCharacter(Editor& ed, int code) {
   PutCell(ed.con, ed.cursorRow, ed.cursorCol, static_cast<uint8_t>(code),
@@ -8,7 +8,7 @@ void TypeCharacter(Editor& ed, int code) {
   ed.changed = true;
   if (ed.cursorCol < ed.width) {
     ++ed.cursorCol;
-  } else if (ed.cursorRow < ed.rows) {
+  } else if (ed.cursorRow < ed.con.rows) {
     ++ed.cursorRow;
     ed.cursorCol = 1;
   }
@@ -23,7 +23,7 @@ void EnterKey(Editor& ed) {
       break;
     }
   }
-  if (ed.cursorRow < ed.rows) {
+  if (ed.cursorRow < ed.con.rows) {
     ++ed.cursorRow;
     ed.cursorCol = col;
   } else {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "editor/screen_library.h"
+#include "editor/editor_state.h"
 
 int UndoDepth(int rows) { return rows > 25 ? 7 : 10; }
 
@@ -13,7 +13,7 @@ bool CanRedo(const UndoHistory& h) { return h.position < h.depth && h.position <
 
 void StartHistory(Editor& ed, int screen) {
   UndoHistory& h = ed.undo;
-  h.depth = UndoDepth(ed.rows);
+  h.depth = UndoDepth(ed.con.rows);
   h.screen = screen;
   h.position = 0;
   h.top = 0;
@@ -29,7 +29,7 @@ void StoreState(Editor& ed) {
     h.position = h.depth;
   }
   UndoSlot& slot = h.slots[static_cast<size_t>(h.slotMap[static_cast<size_t>(h.position)])];
-  SaveRect(ed.con, 1, 1, ed.rows, ed.width, slot.display);
+  SaveRect(ed.con, 1, 1, ed.con.rows, ed.width, slot.display);
   slot.links = ed.links;
   slot.changed = ed.changed;
   slot.entry = ed.screens[static_cast<size_t>(ed.current)];
@@ -41,7 +41,7 @@ void PutBack(Editor& ed) {
   UndoHistory& h = ed.undo;
   const UndoSlot& slot =
       h.slots[static_cast<size_t>(h.slotMap[static_cast<size_t>(h.position)])];
-  RestoreRect(ed.con, 1, 1, ed.rows, ed.width, slot.display);
+  RestoreRect(ed.con, 1, 1, ed.con.rows, ed.width, slot.display);
   ed.links = slot.links;
   ed.changed = slot.changed;
   ScreenEntry& e = ed.screens[static_cast<size_t>(ed.current)];

@@ -3,11 +3,6 @@
 // screen discards it.
 #pragma once
 
-#include <vector>
-
-#include "common/console.h"
-#include "common/help_format.h"
-
 struct Editor;
 
 enum UndoRequest : int {
@@ -16,22 +11,6 @@ enum UndoRequest : int {
   kUndoRedo = 3,
   kUndoCanUndo = 4,
   kUndoCanRedo = 5,
-};
-
-struct UndoSlot {
-  CellBuffer display;
-  std::vector<LinkEntry> links;
-  bool changed = false;
-  ScreenEntry entry;
-};
-
-struct UndoHistory {
-  int screen = 0;  // the screen the history belongs to; 0 none
-  int depth = 0;   // D
-  int position = 0;  // p
-  int top = 0;       // t
-  std::vector<int> slotMap;     // D + 1 slot numbers
-  std::vector<UndoSlot> slots;  // D + 1 snapshots
 };
 
 // How many steps fit: 10, or 7 with more than 25 display rows. Memory is not

@@ -1,6 +1,6 @@
 #include "window_stack.h"
 
-#include "screen_library.h"
+#include "editor/editor_state.h"
 
 bool WindowHasShadow(int bottom, int right) { return bottom < 23 && right < 78; }
 

@@ -9,33 +9,17 @@
 // not touch the mouse pointer.
 #pragma once
 
-#include <array>
 #include <string>
 
 #include "common/console.h"
+#include "editor/editor_state.h"
 
-struct Editor;
-
-constexpr int kMaxWindows = 10;
 constexpr int kShadowAttr = 8;
 constexpr int kMessageAttr = 79;      // bright white on red
 constexpr int kMessageKeyAttr = 71;   // white on red
 constexpr int kDialogAttr = 112;      // black on white
 constexpr int kDialogHotAttr = 127;   // bright white on white
 constexpr int kMessageMaxLength = 76; // longer texts would push the box off the display
-
-struct SavedWindow {
-  int top = 0, left = 0, bottom = 0, right = 0;  // the saved area, shadow included
-  CellBuffer cells;
-};
-
-struct WindowStack {
-  int depth = 0;  // windows open, 0..kMaxWindows
-  // Opens refused because the stack was full; their CloseWindow calls are
-  // absorbed here so that the nesting of the others stays intact.
-  int refused = 0;
-  std::array<SavedWindow, kMaxWindows + 1> windows;  // 1..depth; [0] unused
-};
 
 // True when a window with this bottom row and right column casts a shadow.
 bool WindowHasShadow(int bottom, int right);

@@ -126,7 +126,7 @@ InstallCheck CheckHelpFile(Files& files, const ResidentSettings& settings) {
   check.fileName = HelpFileName(files, settings.fileName);
   int handle = OpenFile(files, check.fileName, OpenMode::kRead);
   if (handle < 0) {
-    if (FileErrorNumber(files) == 53)
+    if (FileErrorNumber(files) == kErrorFileNotFound)
       check.message = "Help file not found:" + check.fileName + " - not installed";
     else
       check.message = "Error reading help file - not installed";

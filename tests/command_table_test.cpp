@@ -108,13 +108,14 @@ TEST_F(CommandRules, MenuDisabledRules) {
       {"50 rows",
        [](Editor& e) {
          e.width = 40;
-         e.rows = 50;
+         SetTextRows(e.con, 50);
        },
        kCmdWidthToggle, true},
       {"fresh history", [](Editor&) {}, kCmdUndo, true},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string(c.what) + " / " + CommandOf(c.id).name);
+    SetTextRows(con, 25);
     Editor fresh{con};
     TwoScreens(fresh);
     c.set(fresh);

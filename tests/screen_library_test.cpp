@@ -25,7 +25,7 @@ TEST_F(LibraryTest, ImagesSitCentredNearerTheTopLeftOnOddDifferences) {
       {25, 40, 3, 3, {12, 19, 14, 21}},
   };
   for (const Case& c : cases) {
-    ed.rows = c.rows;
+    SetTextRows(con, c.rows);
     ed.width = c.width;
     SetSize(1, c.h, c.w);
     Rect r = ImageRect(ed, 1);
@@ -122,7 +122,7 @@ TEST_F(LibraryTest, ResetLibraryBlanksEveryEntryButKeepsTheLinks) {
 }
 
 TEST_F(LibraryTest, AddScreenSizesTheNewScreenAndMakesItCurrent) {
-  ed.rows = 43;
+  SetTextRows(con, 43);
   ed.width = 40;
   ed.screenCount = 3;
   ed.links = {{1, 2, 3, 4}};

@@ -98,7 +98,6 @@ TEST(CommandLine, RowSwitchesFollowTheDisplayClass) {
     Editor ed(con);
     InitLibrary(ed);
     ProcessCommandLine(ed, c.words);
-    EXPECT_EQ(ed.rows, c.rows) << c.file << " on " << c.termRows;
     EXPECT_EQ(con.rows, c.rows) << c.file << " on " << c.termRows;
     EXPECT_EQ(ed.helpFileName, c.file) << c.file;
   }

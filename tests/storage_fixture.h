@@ -43,7 +43,6 @@ struct EditorInTempDir : ::testing::Test {
     ConsoleInit(con, &fe);
     InitLibrary(ed);
     ed.ownHelpFile = "/nonexistent/SCRIBOX.HLP";
-    ed.mousePresent = con.mousePresent;
   }
   void TearDown() override {
     std::filesystem::current_path(before);
@@ -53,7 +52,7 @@ struct EditorInTempDir : ::testing::Test {
   void StartUnnamed() {
     ed.screenCount = 1;
     ed.current = 1;
-    ed.screens[1].size = SizeWord(ed.rows, ed.width);
+    ed.screens[1].size = SizeWord(con.rows, ed.width);
   }
   // Writes the fixture as name and opens it with screen 1 loaded.
   void OpenFixture(const std::string& name, const std::vector<FixtureScreen>& screens) {

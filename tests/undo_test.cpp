@@ -72,7 +72,6 @@ TEST_F(UndoFixture, ANewChangeAfterUndoCutsOffRedo) {
 
 TEST_F(UndoFixture, DepthLimitsUndosInARow) {
   for (int rows : {25, 50}) {
-    ed.rows = rows;
     ed.undo = UndoHistory{};
     ConsoleInit(con, &fe, rows);
     fe.bells = 0;
