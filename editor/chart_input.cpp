@@ -17,7 +17,7 @@ void CloseChartArea(Editor& ed, ChartArea& area) {
   FlushMouseClicks(con);
   HideMouse(con);
   RestoreRect(con, area.top, area.left, area.bottom, area.right, area.saved);
-  MouseWindow(con, 1, 1, ed.rows, ed.width);
+  MouseWindow(con, 1, 1, ed.con.rows, ed.width);
 }
 
 ChartInput WaitChartInput(Console& con) {

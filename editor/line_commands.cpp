@@ -83,7 +83,7 @@ void InsertScreenLine(Editor& ed) {
   RecordUndo(ed);
   const int row = ed.cursorRow;
   MoveLinkRows(ed.links, ImageRect(ed, ed.current), row, kFar, 1, EditingArea(ed));
-  for (int r = ed.rows - 1; r >= row; --r) CopyRow(ed, r, r + 1);
+  for (int r = ed.con.rows - 1; r >= row; --r) CopyRow(ed, r, r + 1);
   FillRect(ed.con, row, 1, row, ed.width, 7, ' ');
   ed.changed = true;
 }
@@ -95,10 +95,10 @@ void DeleteScreenLine(Editor& ed) {
   RemoveLinksMeetingRect(ed.links, image, Rect{row, -kFar, row, kFar});
   MoveLinkRows(ed.links, image, row + 1, kFar, -1, EditingArea(ed));
   CellBuffer lastRow;
-  SaveRect(ed.con, ed.rows, 1, ed.rows, ed.width, lastRow);
-  for (int r = row; r < ed.rows; ++r) CopyRow(ed, r + 1, r);
-  RestoreRect(ed.con, ed.rows, 1, ed.rows, ed.width, lastRow);
-  BlankRowKeepingAttrs(ed, ed.rows);
+  SaveRect(ed.con, ed.con.rows, 1, ed.con.rows, ed.width, lastRow);
+  for (int r = row; r < ed.con.rows; ++r) CopyRow(ed, r + 1, r);
+  RestoreRect(ed.con, ed.con.rows, 1, ed.con.rows, ed.width, lastRow);
+  BlankRowKeepingAttrs(ed, ed.con.rows);
   ed.changed = true;
 }
 

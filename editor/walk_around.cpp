@@ -43,7 +43,7 @@ int NextWalkCode(Editor& ed) {
 void WalkAround(Editor& ed) {
   Console& con = ed.con;
   CellBuffer before;
-  SaveRect(con, 1, 1, ed.rows, ed.width, before);
+  SaveRect(con, 1, 1, ed.con.rows, ed.width, before);
   const int startRow = ed.cursorRow;
   const int startCol = ed.cursorCol;
   const bool wasChanged = ed.changed;
@@ -59,7 +59,7 @@ void WalkAround(Editor& ed) {
     if (code == kKeyEnter) break;
     if (code == kKeyEsc) {
       // The flag keeps what the walk gave it.
-      RestoreRect(con, 1, 1, ed.rows, ed.width, before);
+      RestoreRect(con, 1, 1, ed.con.rows, ed.width, before);
       ed.cursorRow = startRow;
       ed.cursorCol = startCol;
       return;
@@ -81,12 +81,12 @@ void WalkAround(Editor& ed) {
 
   // One undo step that holds the screen as it was before the walk.
   CellBuffer walked;
-  SaveRect(con, 1, 1, ed.rows, ed.width, walked);
-  RestoreRect(con, 1, 1, ed.rows, ed.width, before);
+  SaveRect(con, 1, 1, ed.con.rows, ed.width, walked);
+  RestoreRect(con, 1, 1, ed.con.rows, ed.width, before);
   const bool walkChanged = ed.changed;
   ed.changed = wasChanged;
   int request = kUndoRecord;
   UndoStep(ed, request, ed.current);
   ed.changed = walkChanged;
-  RestoreRect(con, 1, 1, ed.rows, ed.width, walked);
+  RestoreRect(con, 1, 1, ed.con.rows, ed.width, walked);
 }
