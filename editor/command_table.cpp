@@ -13,6 +13,7 @@
 #include "editor/print_listing.h"
 #include "editor/quit_command.h"
 #include "editor/screen_commands.h"
+#include "editor/screen_import.h"
 #include "editor/screen_library.h"
 #include "editor/screen_size_commands.h"
 #include "editor/typing.h"
@@ -49,12 +50,13 @@ bool CannotAddLink(const Editor& ed) {
 }
 bool NotOnALink(const Editor& ed) { return ed.links.empty() || LinkAtCursor(ed, ed.current) == 0; }
 bool NoLinks(const Editor& ed) { return ed.links.empty(); }
+bool ImportNotAllowed(const Editor& ed) { return !ImportAllowed(ed); }
 
 // One row per command, in CommandId order (checked below).
 constexpr Command kCommands[] = {
     {kCmdNew, "New", kNoKey, 1, nullptr, nullptr},
     {kCmdOpen, "Open", kKeyAltO, 2, nullptr, OpenCommand},
-    {kCmdImport, "Import", kKeyF3, 3, nullptr, nullptr},
+    {kCmdImport, "Import", kKeyF3, 3, ImportNotAllowed, ImportKey},
     {kCmdSave, "Save", kKeyAltS, 4, NoFileName, SaveCommand},
     {kCmdSaveAs, "Save As", kNoKey, 5, NothingToSaveAs, nullptr},
     {kCmdPrintInfo, "Print Info", kNoKey, 6, NoFileName, PrintListing},
