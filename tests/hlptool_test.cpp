@@ -456,10 +456,11 @@ bool LinksTo(const DocScreen& sc, int target) {
 TEST(HelpFiles, OwnHelpFileIsSoundAndConnected) {
   Bytes bytes;
   HelpDocument doc = BuiltHelp("scribox.hsrc", bytes);
-  ASSERT_EQ(doc.screens.size(), 50u);
+  // The numbered screens of the commands and dialogs, then topics of their own.
+  ASSERT_GE(doc.screens.size(), 50u);
   for (const Problem& p : CheckHelpFile(bytes.data(), bytes.size())) ADD_FAILURE() << ProblemText(p);
   const DocScreen& contents = doc.screens[39];
-  for (int s = 1; s <= 50; ++s) {
+  for (int s = 1; s <= static_cast<int>(doc.screens.size()); ++s) {
     const DocScreen& sc = doc.screens[static_cast<size_t>(s - 1)];
     EXPECT_LE(sc.height, 25) << s;  // shown on the smallest display
     EXPECT_NE(TitleText(BlankScreenEntry()), std::string(sc.title.data(), kTitleLength)) << s;

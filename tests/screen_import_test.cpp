@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "editor/key_table.h"
+#include "editor/command_table.h"
 #include "editor/undo.h"
 #include "tests/editor_fixture.h"
 #include "tests/storage_fixture.h"
