@@ -23,7 +23,11 @@ TEST(CommandTable, LooksUpByKeyAndByName) {
   EXPECT_EQ(CommandNamed("Mark size"), nullptr);
   EXPECT_EQ(CommandForKey(kKeyAltM)->id, kCmdMarkSize);
   EXPECT_EQ(CommandHelp(kCmdMarkSize), 10);
-  EXPECT_FALSE(KeyHasCommand(kKeyF3));  // a row not built yet
+  for (const Command& c : Commands()) {  // rows not built yet bind nothing
+    if (c.key != kNoKey) {
+      EXPECT_EQ(KeyHasCommand(c.key), c.run != nullptr) << c.name;
+    }
+  }
   EXPECT_TRUE(KeyHasCommand(kKeyAltH));
 }
 
