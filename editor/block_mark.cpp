@@ -201,3 +201,11 @@ int MarkRect(Editor& ed, Rect& rect, int minExtent, CommandId mode) {
   RestoreCursor(con, cursor);
   return result;
 }
+
+bool MarkBlock(Editor& ed, Rect& rect, int minExtent, CommandId mode) {
+  int result = 0;
+  do {
+    result = MarkRect(ed, rect, minExtent, mode);
+  } while (result != kKeyEnter && result != kKeyEsc);
+  return result == kKeyEnter;
+}

@@ -25,3 +25,6 @@ const char* MarkLabel(CommandId mode);
 // as passed in. Returns 13 when accepted, 27 when cancelled (always 27 when
 // only showing). The display is left exactly as it was.
 int MarkRect(Editor& ed, Rect& rect, int minExtent, CommandId mode);
+// Calls MarkRect again until the author accepts or cancels, as the block
+// commands do; true when accepted.
+bool MarkBlock(Editor& ed, Rect& rect, int minExtent, CommandId mode);

@@ -1,7 +1,9 @@
 #include "editor/command_table.h"
 
 #include "common/console.h"
+#include "editor/box_draw.h"
 #include "editor/character_chart.h"
+#include "editor/clipboard.h"
 #include "editor/colour_chart.h"
 #include "editor/context_help.h"
 #include "editor/cursor_keys.h"
@@ -9,6 +11,7 @@
 #include "editor/hyperlinks.h"
 #include "editor/info_dialogs.h"
 #include "editor/line_commands.h"
+#include "editor/line_drawing.h"
 #include "editor/paint_commands.h"
 #include "editor/print_listing.h"
 #include "editor/quit_command.h"
@@ -69,14 +72,14 @@ constexpr Command kCommands[] = {
     {kCmdWidthToggle, "Width Toggle", kNoKey, 13, CannotToggleWidth, nullptr},
     {kCmdDisplaySize, "Display Size", kKeyF4, 14, nullptr, DisplaySize},
     {kCmdScreenInfo, "Screen Information", kKeyF10, 15, nullptr, ShowScreenInfo},
-    {kCmdCopy, "Copy", kKeyF7, 16, nullptr, nullptr},
-    {kCmdPaste, "Paste", kKeyF8, 17, nullptr, nullptr},
-    {kCmdShowClipboard, "Show Clipboard", kNoKey, 18, nullptr, nullptr},
+    {kCmdCopy, "Copy", kKeyF7, 16, nullptr, CopyToClipboard},
+    {kCmdPaste, "Paste", kKeyF8, 17, nullptr, PasteClipboard},
+    {kCmdShowClipboard, "Show Clipboard", kNoKey, 18, nullptr, ShowClipboard},
     {kCmdPaint, "Paint", kKeyAltP, 19, nullptr, Paint},
-    {kCmdBoxDraw, "Box Draw", kKeyAltB, 20, NoRoomBelowCursor, nullptr},
+    {kCmdBoxDraw, "Box Draw", kKeyAltB, 20, NoRoomBelowCursor, BoxDraw},
     {kCmdFill, "Fill", kKeyAltF, 21, nullptr, Fill},
     {kCmdCenterLine, "Center Line", kKeyF5, 22, nullptr, CenterLine},
-    {kCmdDefineBox, "Define Box", kKeyF6, 23, nullptr, nullptr},
+    {kCmdDefineBox, "Define Box", kKeyF6, 23, nullptr, DefineBox},
     {kCmdUndo, "Undo", kKeyF9, 24, NothingToUndo, UndoKey},
     {kCmdRedo, "Redo", kKeyShiftF9, 25, NothingToRedo, RedoKey},
     {kCmdAddLink, "Add Link", kKeyAltH, 26, CannotAddLink, AddLink},
@@ -91,7 +94,7 @@ constexpr Command kCommands[] = {
      ChangeActiveColor},
     {kCmdPickCharacter, "Pick ASCII Character", kKeyAltA, 35, nullptr,
      PickAsciiCharacter},
-    {kCmdLineDraw, "Line Draw", kKeyAltL, 36, nullptr, nullptr},
+    {kCmdLineDraw, "Line Draw", kKeyAltL, 36, nullptr, LineDraw},
     {kCmdWalkAround, "Walk Around", kKeyAltW, 37, nullptr, WalkAround},
     {kCmdHelpOnHelp, "Help on Help", kNoKey, 38, nullptr, HelpOnHelp},
     {kCmdUsingThisMenu, "Using This Menu", kNoKey, 39, nullptr, UsingThisMenu},

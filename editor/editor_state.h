@@ -65,6 +65,25 @@ struct FileDialogMemory {
   bool rejected = false;  // a typed entry was rejected; cleared by the next Enter
 };
 
+// The clipboard (editor/clipboard.h): a rectangle of cells and the links
+// inside it, kept from start-up to the end of the run, across screens and
+// files.
+struct ClipboardLink {
+  // 1-based within the copied rectangle; the columns are those of the
+  // link's markers, not of its text.
+  int16_t row = 0;
+  int16_t openCol = 0;
+  int16_t closeCol = 0;
+  int16_t target = 0;
+};
+
+struct Clipboard {
+  bool full = false;  // false until the first Copy
+  int height = 0, width = 0;
+  CellBuffer cells;
+  std::vector<ClipboardLink> links;  // at most 255
+};
+
 struct Editor {
   explicit Editor(Console& console) : con(console) {}
 
@@ -90,6 +109,7 @@ struct Editor {
   UndoHistory undo;
   int lastPickedChar = 2;  // where the character chart opens next
   FileDialogMemory fileDialog;
+  Clipboard clipboard;
   int printRow = 9;  // the "Send output to" dialog's selected row
   WindowStack windows;  // dialogs' windows; empty whenever the main loop runs
 

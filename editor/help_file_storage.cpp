@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/help_format.h"
+#include "editor/clipboard.h"
 #include "editor/file_dialog.h"
 #include "editor/file_moves.h"
 #include "editor/screen_library.h"
@@ -217,6 +218,7 @@ bool OpenHelpFile(Editor& ed, const std::string& name) {
     path.clear();
   }
   ed.helpFileName = path;
+  DropClipboardLinks(ed.clipboard);
   SetFileErrorNumber(files, 0);
   return true;
 }

@@ -1,6 +1,7 @@
 #include "editor/link_table.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 namespace {
@@ -119,6 +120,23 @@ void RemoveLinksPartlyWithin(std::vector<LinkEntry>& links, const Rect& image, i
     Span s = LinkSpan(image, l);
     if (s.row != row || s.left > lastCol || s.right < firstCol) return false;
     return s.left + 1 < firstCol || s.right - 1 > lastCol;
+  });
+}
+
+LinkEntry LinkIntoImage(const Rect& image, const Rect& rect, const LinkEntry& link) {
+  LinkEntry placed = link;
+  placed.row = static_cast<int16_t>(link.row + rect.top - image.top);
+  placed.startCol = static_cast<int16_t>(link.startCol + rect.left - image.left);
+  placed.endCol = static_cast<int16_t>(link.endCol + rect.left - image.left);
+  return placed;
+}
+
+void RemoveLinksDrawnOver(std::vector<LinkEntry>& links, const Rect& image, const Console& con) {
+  RemoveLinksIf(links, [&](const LinkEntry& l) {
+    const int cells = l.endCol - l.startCol + (l.endCol > l.startCol ? 2 : 3);
+    std::string run(static_cast<size_t>(std::max(cells, 0)), ' ');
+    ReadScreenText(con, l.row + image.top - 1, l.startCol + image.left - 1, run);
+    return std::any_of(run.begin(), run.end(), [](char ch) { return static_cast<uint8_t>(ch) >= 179; });
   });
 }
 

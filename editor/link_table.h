@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "common/console.h"
 #include "common/help_format.h"
 #include "editor/editor_state.h"
 
@@ -56,6 +57,15 @@ void MoveLinksWithin(std::vector<LinkEntry>& links, const Rect& image, int row, 
 // behind, that a move of those cells would tear apart.
 void RemoveLinksPartlyWithin(std::vector<LinkEntry>& links, const Rect& image, int row,
                              int firstCol, int lastCol);
+
+// A link given in rect's coordinates (as LinksInRect gives them) placed
+// where rect lies in the image.
+LinkEntry LinkIntoImage(const Rect& image, const Rect& rect, const LinkEntry& link);
+
+// Drops the links whose text or closing marker, or for a one-cell text the
+// cell after that marker, holds a line character (code 179 or above) on the
+// display; the others keep their order.
+void RemoveLinksDrawnOver(std::vector<LinkEntry>& links, const Rect& image, const Console& con);
 
 // Puts the link in reading order (by row, then start column; after links
 // with the same start). False, and nothing added, when the table already

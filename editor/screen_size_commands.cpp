@@ -18,11 +18,7 @@ void MarkSize(Editor& ed) {
   // On the last two columns the block starts further left, so that it still
   // has its three columns.
   Rect block{ed.cursorRow, std::min(ed.cursorCol, ed.width - 2), 0, 0};
-  int result = 0;
-  do {
-    result = MarkRect(ed, block, 2, kCmdMarkSize);
-  } while (result != kKeyEnter && result != kKeyEsc);
-  if (result == kKeyEsc) return;
+  if (!MarkBlock(ed, block, 2, kCmdMarkSize)) return;
 
   int request = kUndoRecord;
   UndoStep(ed, request, current);
@@ -42,8 +38,5 @@ void MarkSize(Editor& ed) {
 
 void DisplaySize(Editor& ed) {
   Rect image = ImageRect(ed, ed.current);
-  int result = 0;
-  do {
-    result = MarkRect(ed, image, -1, kCmdDisplaySize);
-  } while (result != kKeyEnter && result != kKeyEsc);
+  MarkBlock(ed, image, -1, kCmdDisplaySize);
 }

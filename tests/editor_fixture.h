@@ -16,6 +16,15 @@ struct EditorFixture : ::testing::Test {
     ConsoleInit(con, &fe);
     InitLibrary(ed);
   }
+  // Screens 1..count, full size, with screen 1 current.
+  void FullScreens(int count) {
+    ed.screenCount = count;
+    for (int s = 1; s <= count; ++s) ed.screens[static_cast<size_t>(s)].size = SizeWord(25, 80);
+  }
+  void At(int row, int col) {
+    ed.cursorRow = row;
+    ed.cursorCol = col;
+  }
 };
 
 // Fills the display so that every cell differs from its neighbours in

@@ -197,4 +197,59 @@ TEST(LinkTable, InsertKeepsReadingOrderUpTo255) {
   EXPECT_EQ(full.front().row, 1);
 }
 
+// LinksInRect and LinkIntoImage are inverses: a block's links taken out
+// and put back where the block lies, or where another block lies.
+TEST(LinkTable, LinkIntoImagePlacesRectLinksWhereTheRectLies) {
+  const struct {
+    const char* what;
+    Rect image;
+    Rect rect;
+    LinkEntry inRect;
+    LinkEntry placed;
+  } kCases[] = {
+      {"full screen", kFull, {5, 10, 7, 30}, {2, 3, 5, 2}, {6, 12, 14, 2}},
+      {"partial screen", kPartial, {9, 25, 11, 43}, {2, 4, 10, 2}, {3, 8, 14, 2}},
+      {"left of a partial image", kPartial, {1, 1, 3, 10}, {1, 2, 4, 3}, {-6, -18, -16, 3}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    LinkEntry placed = LinkIntoImage(c.image, c.rect, c.inRect);
+    EXPECT_EQ(Show({placed}), Show({c.placed}));
+    EXPECT_EQ(Show(LinksInRect({placed}, c.image, c.rect)), Show({c.inRect}));
+  }
+}
+
+TEST(LinkTable, RemoveLinksDrawnOverLooksAtTextClosingMarkerAndAfterAOneCellText) {
+  const struct {
+    const char* what;
+    int col;  // display column of the line character on row 5, 0 for none
+    bool kept;
+  } kCases[] = {
+      {"nothing drawn", 0, true},
+      {"on the opening marker", 9, true},
+      {"on the text", 12, false},
+      {"on the closing marker", 15, false},
+      {"just after the closing marker", 16, true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Console con;
+    PrintAt(con, "\x11" "abcd" "\x10", 5, 10, 7);  // text at 11..14
+    if (c.col != 0) PrintAt(con, "\xB3", 5, c.col, 7);
+    Links links{{5, 11, 14, 2}};
+    RemoveLinksDrawnOver(links, kFull, con);
+    EXPECT_EQ(links.size(), c.kept ? 1u : 0u);
+  }
+  // A one-cell text also looks one cell past its marker; the image's place
+  // on the display counts, and the links kept stay in their order.
+  Console con;
+  PrintAt(con, "\x11" "a" "\x10" "\xC4", 8, 21, 7);      // image row 1, text at image column 2
+  PrintAt(con, "\x11" "abc" "\x10", 9, 21, 7);           // image row 2
+  PrintAt(con, "\x11" "a" "\x10" "x", 10, 21, 7);        // image row 3
+  PrintAt(con, "\x11" "a" "\xDB" "c" "\x10", 11, 21, 7);  // a block character in the text
+  Links links{{3, 2, 2, 4}, {1, 2, 2, 2}, {2, 2, 4, 3}, {4, 2, 4, 5}};
+  RemoveLinksDrawnOver(links, kPartial, con);
+  EXPECT_EQ(Show(links), Show({{3, 2, 2, 4}, {2, 2, 4, 3}}));
+}
+
 }  // namespace
