@@ -6,6 +6,7 @@
 #include "editor/block_mark.h"
 #include "editor/command_table.h"
 #include "editor/context_help.h"
+#include "editor/main_loop.h"
 #include "editor/screen_library.h"
 #include "editor/undo.h"
 #include "editor/window_stack.h"
@@ -31,17 +32,7 @@ int DialogCode(Editor& ed, int& selected) {
   Console& con = ed.con;
   for (;;) {
     int key = PollKey(con);
-    MouseInfo m = MouseState(con);
-    if (m.buttons == 0) {
-      // A click whose press and release came together still counts.
-      for (int b = 0; b < 2; ++b) {
-        ButtonInfo press = MousePressInfo(con, b);
-        if (press.count == 0) continue;
-        m.buttons |= 1 << b;
-        m.row = press.row;
-        m.col = press.col;
-      }
-    }
+    MouseInfo m = ButtonsOrClicks(con);
     if (m.buttons & kButtonLeft) {
       if (m.row >= kFirstChoiceRow && m.row <= kLastChoiceRow && m.col >= kChoiceCol &&
           m.col <= kChoiceCol + 2 && m.row != selected) {
