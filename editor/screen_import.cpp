@@ -170,7 +170,7 @@ Outcome ImportMemoryFile(Editor& ed, int screen, int handle, int type) {
   bool ok = !FileError(files);
   if (ok) {
     int64_t from = type == kImportBsave ? kBsaveHeaderBytes : 0;
-    int64_t count = std::clamp<int64_t>(length - from, 0, ed.rows * 160);
+    int64_t count = std::clamp<int64_t>(length - from, 0, ed.con.rows * 160);
     ok = ReadBytes(files, handle, from, static_cast<long>(count), bytes);
   }
   int error = FileErrorNumber(files);
@@ -180,7 +180,7 @@ Outcome ImportMemoryFile(Editor& ed, int screen, int handle, int type) {
     return Outcome::kAgain;
   }
   RecordUndo(ed, screen);
-  PutDisplayMemory(ed.con, ed.rows, bytes);
+  PutDisplayMemory(ed.con, ed.con.rows, bytes);
   return WaitEnterOrEsc(ed.con) == kKeyEnter ? Outcome::kEnter : Outcome::kEsc;
 }
 
@@ -188,11 +188,11 @@ Outcome ImportAnsiFile(Editor& ed, int screen, int handle, const std::string& pa
   Files& files = ed.files;
   CloseFile(files, handle);
   CellBuffer cells;
-  SaveRect(ed.con, 1, 1, ed.rows, kAnsiCols, cells);
-  if (!PlayAnsiFile(files, path, ed.rows, cells)) return Outcome::kAgain;
+  SaveRect(ed.con, 1, 1, ed.con.rows, kAnsiCols, cells);
+  if (!PlayAnsiFile(files, path, ed.con.rows, cells)) return Outcome::kAgain;
   SetCursor(ed.con, 1, 1);
   RecordUndo(ed, screen);
-  RestoreRect(ed.con, 1, 1, ed.rows, kAnsiCols, cells);
+  RestoreRect(ed.con, 1, 1, ed.con.rows, kAnsiCols, cells);
   return WaitEnterOrEsc(ed.con) == kKeyEnter ? Outcome::kEnter : Outcome::kEsc;
 }
 
@@ -329,7 +329,7 @@ void ImportScreen(Editor& ed, int screen) {
   CursorState cursor = SaveCursor(con);
   SetCursorVisible(con, false);
   CellBuffer entry;
-  SaveRect(con, 1, 1, ed.rows, ed.width, entry);
+  SaveRect(con, 1, 1, ed.con.rows, ed.width, entry);
   std::string path;
   if (!ChooseFile(ed, path)) {
     RestoreCursor(con, cursor);
@@ -339,7 +339,7 @@ void ImportScreen(Editor& ed, int screen) {
   if (kept) {
     ed.changed = true;
   } else {
-    RestoreRect(con, 1, 1, ed.rows, ed.width, entry);
+    RestoreRect(con, 1, 1, ed.con.rows, ed.width, entry);
     ed.changed = false;
   }
   RestoreCursor(con, cursor);

@@ -6,6 +6,7 @@
 
 #include "editor/command_table.h"
 #include "editor/undo.h"
+#include "editor/window_stack.h"
 #include "tests/editor_fixture.h"
 #include "tests/storage_fixture.h"
 
