@@ -23,12 +23,11 @@ std::string OwnScreen(const ScreenEmulator& emu) {
 // pen with it; the modes the pop-up changed go back as the program had them.
 std::string NormalScreenBack(const ScreenEmulator& emu, const OutputScanner& scan) {
   std::string out = "\x1b[?1049l" + ShellModes(scan);
-  EmulatedCursor cursor = EmulatorCursor(emu);
-  if (PrivateModeSet(scan, 6)) {
-    // Origin mode homes the cursor: put it where the program left it.
-    out += "\x1b[" + std::to_string(cursor.row + 1 - scan.scrollTop) + ";" + std::to_string(cursor.col) + "H";
-  }
-  out += cursor.visible ? "\x1b[?25h" : "\x1b[?25l";
+  // Origin mode homes the cursor, and a terminal may not keep a held-back
+  // wrap over the switch: the cursor goes where the program left it.
+  if (PrivateModeSet(scan, 6) || EmulatorWrapPending(emu))
+    out += CursorBack(emu, PrivateModeSet(scan, 6) ? scan.scrollTop : 1);
+  out += EmulatorCursor(emu).visible ? "\x1b[?25h" : "\x1b[?25l";
   return out;
 }
 
@@ -66,6 +65,8 @@ bool RunPopUp(const PopUpTerminal& term, const std::string& fileName, int hotKey
   // The terminal shows the shell's screen; the modes set for the pop-up
   // leave the cursor where they like.
   TakeShownCells(fe.writer, con.cells, con.rows, con.cols);
+  fe.emu = term.emu;
+  fe.background = con.cells;
   fe.writer.cursorVisible = term.ownScreen ? 0 : cursor.visible ? 1 : 0;
   WriteAll(term.ttyOut, PopUpModes());
 

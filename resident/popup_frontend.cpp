@@ -17,9 +17,48 @@ int TerminalShift(int shift) { return (shift & 12) | ((shift & 3) ? 3 : 0); }
 
 }  // namespace
 
+// Only the help screen is drawn in PC cells: the program's cells around it,
+// and those the viewer puts back, keep the program's colours, attributes and
+// wide characters.
+void PopUpFrontend::WriteBackground(const Console& con, int pointer, std::string& out) {
+  if (!emu || !writer.shownValid || background.size() != con.cells.size() || writer.shown.size() != con.cells.size() ||
+      con.rows > emu->rows || con.cols > emu->cols)
+    return;
+  for (int row = 1; row <= con.rows; ++row) {
+    size_t base = static_cast<size_t>((row - 1) * con.cols);
+    auto due = [&](int col) {
+      size_t i = base + static_cast<size_t>(col - 1);
+      return static_cast<int>(i) != pointer && con.cells[i] == background[i] && writer.shown[i] != con.cells[i];
+    };
+    for (int col = 1; col <= con.cols;) {
+      // Half a wide character cannot be drawn: such a cell is left to the
+      // PC cells.
+      if (!due(col) || EmulatorCellWidth(*emu, row, col) == 0) {
+        ++col;
+        continue;
+      }
+      int end = col;
+      while (end < con.cols && due(end + 1)) ++end;
+      // A wide character whose right half is not due would cover a cell
+      // of the help screen.
+      if (EmulatorCellWidth(*emu, row, end) == 2) --end;
+      if (end < col) {
+        ++col;
+        continue;
+      }
+      out += "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H" + RowCells(*emu, row, col, end);
+      for (int c = col; c <= end; ++c) writer.shown[base + static_cast<size_t>(c - 1)] = con.cells[base + static_cast<size_t>(c - 1)];
+      writer.penKnown = false;
+      writer.row = 0;
+      col = end + 1;
+    }
+  }
+}
+
 void PopUpFrontend::Present(Console& con) {
   int pointer = PointerIndex(con, mouseSeen);
   std::string text;
+  WriteBackground(con, pointer, text);
   WriteCells(writer, con, pointer, text);
   WriteCursor(writer, con, pointer, text);
   if (!text.empty()) WriteAll(ttyOut, text);

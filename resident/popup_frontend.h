@@ -30,6 +30,10 @@ struct PopUpFrontend : Frontend {
   KeyDecoder decoder;
   int64_t pendingSinceMs = 0;  // when the decoder began waiting for more
   CellWriter writer;  // what the terminal shows
+  // The program's screen: where the display holds background's cell, the
+  // terminal gets the emulator's, with the program's own looks.
+  const ScreenEmulator* emu = nullptr;
+  CellBuffer background;
   bool shellEnded = false;
   // The pointer is drawn only once the terminal has said where the mouse is:
   // before that it would stand, made up, over the top-left cell.
@@ -37,6 +41,7 @@ struct PopUpFrontend : Frontend {
   std::string out;  // waiting to be written
 
   bool TakeEvents(Console& con, bool escWaited);
+  void WriteBackground(const Console& con, int pointer, std::string& out);
   void Present(Console& con) override;
   void Wait(Console& con, WaitMode mode, uint32_t untilTick) override;
   uint32_t Ticks() override;

@@ -16,8 +16,24 @@ int SetTermProp(VTermProp prop, VTermValue* val, void* user) {
   return 1;
 }
 
+// A glyph written in the last column with the cursor left standing there is
+// a wrap held back: the next glyph goes to the next line.
+int Damage(VTermRect rect, void* user) {
+  auto* emu = static_cast<ScreenEmulator*>(user);
+  bool lastColumn = rect.start_col == emu->cols - 1 && rect.end_col == emu->cols && rect.end_row == rect.start_row + 1;
+  emu->lastColumnRow = lastColumn ? rect.start_row : -1;
+  return 1;
+}
+
+// A run of text moves the cursor once, after its last glyph.
+int MoveCursor(VTermPos pos, VTermPos, int, void* user) {
+  auto* emu = static_cast<ScreenEmulator*>(user);
+  if (pos.row != emu->lastColumnRow || pos.col != emu->cols - 1) emu->lastColumnRow = -1;
+  return 1;
+}
+
 const VTermScreenCallbacks kCallbacks = {
-    nullptr, nullptr, nullptr, SetTermProp, nullptr, nullptr, nullptr, nullptr,
+    Damage, nullptr, MoveCursor, SetTermProp, nullptr, nullptr, nullptr, nullptr,
 };
 
 // The real terminal answers the shell's queries; the emulator's answers
@@ -180,6 +196,28 @@ EmulatedCursor EmulatorCursor(const ScreenEmulator& emu) {
   return EmulatedCursor{pos.row + 1, pos.col + 1, emu.cursorVisible};
 }
 
+bool EmulatorWrapPending(const ScreenEmulator& emu) {
+  VTermPos pos;
+  vterm_state_get_cursorpos(emu.state, &pos);
+  return pos.col == emu.cols - 1 && pos.row == emu.lastColumnRow && CellAtPos(emu, pos.row, pos.col).chars[0] != 0;
+}
+
+std::string CursorBack(const ScreenEmulator& emu, int originTop) {
+  EmulatedCursor cursor = EmulatorCursor(emu);
+  int row = cursor.row - (originTop - 1);
+  if (!EmulatorWrapPending(emu)) return "\x1b[" + std::to_string(row) + ";" + std::to_string(cursor.col) + "H";
+  // The last glyph is written again, so that the terminal holds the wrap
+  // back too; then the pen goes back to the shell's.
+  return "\x1b[" + std::to_string(row) + ";" + std::to_string(cursor.col) + "H" +
+         RowCells(emu, cursor.row, cursor.col, cursor.col) + SgrOf(StatePen(emu.state));
+}
+
+int EmulatorCellWidth(const ScreenEmulator& emu, int row, int col) {
+  VTermScreenCell cell = CellAtPos(emu, row - 1, col - 1);
+  if (cell.chars[0] == 0xFFFFFFFFu) return 0;
+  return cell.width > 1 ? 2 : 1;
+}
+
 std::string RowCells(const ScreenEmulator& emu, int row, int col1, int col2) {
   std::string out;
   // Erased cells at the end of the row are erased again, not written with
@@ -211,6 +249,9 @@ std::string RowCells(const ScreenEmulator& emu, int row, int col1, int col2) {
         AppendUtf8(out, cell.chars[i]);
     }
     if (cell.width > 1) col += cell.width - 1;
+    // The terminal may give a character another width than the emulator
+    // (newer emoji): the next cell goes to its own column all the same.
+    if (cell.chars[0] >= 0x80 && col + 1 < erasedFrom) out += "\x1b[" + std::to_string(col + 1) + "G";
   }
   if (erasedFrom <= col2) {
     Pen pen = CellPen(CellAtPos(emu, row - 1, erasedFrom - 1));
@@ -228,10 +269,8 @@ std::string RepaintSequence(const ScreenEmulator& emu, const OutputScanner& scan
   }
   out += SgrOf(StatePen(emu.state));
   out += ShellModes(scan);
-  EmulatedCursor cursor = EmulatorCursor(emu);
-  int row = cursor.row;
-  if (PrivateModeSet(scan, 6)) row -= scan.scrollTop - 1;  // origin mode counts from the margin
-  out += "\x1b[" + std::to_string(row) + ";" + std::to_string(cursor.col) + "H";
+  // Origin mode counts rows from the top margin.
+  out += CursorBack(emu, PrivateModeSet(scan, 6) ? scan.scrollTop : 1);
   if (emu.cursorVisible) out += "\x1b[?25h";
   return out;
 }

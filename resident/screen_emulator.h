@@ -20,6 +20,7 @@ struct ScreenEmulator {
   int cols = 0;
   bool cursorVisible = true;
   bool altScreen = false;
+  int lastColumnRow = -1;  // the row of a glyph just written in the last column, the cursor still on it
 };
 
 void EmulatorOpen(ScreenEmulator& emu, int rows, int cols);
@@ -34,6 +35,16 @@ struct EmulatedCursor {
   bool visible = true;
 };
 EmulatedCursor EmulatorCursor(const ScreenEmulator& emu);
+// Whether the cursor stands after a glyph in the last column, the wrap held
+// back until the next glyph.
+bool EmulatorWrapPending(const ScreenEmulator& emu);
+// What puts the terminal's cursor where the shell's is, with a held-back
+// wrap; rows counted from originTop (the top margin in origin mode, else 1).
+// The pen is the shell's afterwards.
+std::string CursorBack(const ScreenEmulator& emu, int originTop);
+// The columns the character at (row, col), 1-based, takes: 2 for the left
+// half of a wide character, 0 for its right half, else 1.
+int EmulatorCellWidth(const ScreenEmulator& emu, int row, int col);
 
 // Everything that draws the emulated screen on a terminal from scratch: every
 // cell with its colours and attributes, then the pen, the modes and the

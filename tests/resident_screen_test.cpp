@@ -36,6 +36,35 @@ bool SameColour(const VTermColor& a, const VTermColor& b) {
   return a.rgb.red == b.rgb.red && a.rgb.green == b.rgb.green && a.rgb.blue == b.rgb.blue;
 }
 
+// The wrap a terminal holds back after a glyph in the last column is known,
+// so that the cursor can be put back with it.
+TEST(ResidentRepaint, KnowsAWrapHeldBack) {
+  struct Case {
+    std::string bytes;
+    bool pending;
+  };
+  const Case cases[] = {
+      {std::string(10, 'x') + "\x1b[1;1H", false},
+      {std::string(10, 'x'), true},
+      {std::string(9, 'x'), false},  // the cursor in the last column, nothing written there
+      {std::string(10, 'x') + "\x1b[31m", true},
+      {std::string(10, 'x') + "\r", false},
+      {std::string(9, 'x') + "\x1b[K", false},
+      {"\x1b[1;10Hy", true},
+  };
+  for (const Case& c : cases) {
+    Emulated e(3, 10);
+    e.Feed(c.bytes);
+    EXPECT_EQ(EmulatorWrapPending(e.emu), c.pending) << testing::PrintToString(c.bytes);
+    if (c.pending) {
+      // Put back: the glyph again, and the next one goes to the next row.
+      Emulated back(3, 10);
+      back.Feed(CursorBack(e.emu, 1) + "z");
+      EXPECT_EQ(back.Cell(2, 1).chars[0], static_cast<uint32_t>('z'));
+    }
+  }
+}
+
 // The shell's screen drawn by the repaint on a fresh terminal is the same,
 // cell by cell, with the cursor where it was.
 TEST(ResidentRepaint, RebuildsEveryCellAndTheCursor) {

@@ -417,6 +417,122 @@ TEST(PopviewEndToEnd, TheProgramWaitsWhileHelpIsUp) {
   }
 }
 
+// Rows first to last (1-based) of the pane with their colours, each taken
+// by itself (a capture carries colours on from row to row).
+std::string Rows(TmuxSession& tmux, int first, int last) {
+  std::string out;
+  for (int row = first; row <= last; ++row)
+    out += tmux.Tmux({"capture-pane", "-p", "-e", "-S", std::to_string(row - 1), "-E", std::to_string(row - 1),
+                      "-t", "e2e"}).output;
+  return out;
+}
+
+// Rows first to last of text kept from Rows.
+std::string Rows(const std::string& text, int first, int last) {
+  std::istringstream in(text);
+  std::string line, out;
+  for (int row = 1; std::getline(in, line); ++row)
+    if (row >= first && row <= last) out += line + "\n";
+  return out;
+}
+
+// Looks no PC cell has, a character wider in the terminal than in the
+// emulator, and a cursor waiting to wrap at the last column.
+const char kLooksScript[] =
+    "stty -echo\n"
+    "printf '\\033[2mdim\\033[0m \\033[8mhidden\\033[0m \\033[53mover\\033[0m \\033[4;58;5;196mundercol"
+    "\\033[0m \\360\\237\\245\\272 after\\n'\n"
+    "for i in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do\n"
+    "  printf '\\033[38;5;208morange\\033[0m \\033[38;2;10;200;30mtrue\\033[0m \\033[1mbold\\033[0m "
+    "\\033[3mitalic\\033[0m \\033[4munder\\033[0m \\033[7mrev\\033[0m \\345\\256\\275\\345\\255\\227 "
+    "\\033[44;33mblue\\033[0m plain %s\\n' $i\n"
+    "done\n"
+    "printf '%080d' 0\n"
+    "read x\n"
+    "printf X\n"
+    "stty echo\n"
+    "echo\n";
+
+TEST(PopviewEndToEnd, NormalScreenIsGivenBackByTheTerminalItself) {
+  std::string script = DemoFile() + "/looks.sh";
+  std::ofstream(script) << kLooksScript;
+  const std::string waiting = std::string(80, '0');
+  PaneState control[2], inside[2];
+  std::string controlRows;
+  for (bool withPopview : {false, true}) {
+    TmuxSession tmux(80, 24);
+    if (withPopview) {
+      ASSERT_TRUE(Install(tmux, "demo"));
+    } else {
+      ASSERT_TRUE(tmux.Start("cd " + ShellQuote(DemoFile()) + " && exec env 'PS1=$ ' sh", kShellEnv));
+    }
+    Shell(tmux, "clear; sh looks.sh", waiting);
+    PaneState* state = withPopview ? inside : control;
+    state[0] = Look(tmux);
+    if (!withPopview) controlRows = Rows(tmux, 1, 24);
+    if (withPopview) {
+      tmux.SendKey("F1");
+      ASSERT_TRUE(tmux.WaitForText("SCREEN ONE"));
+      // The program's cells around the help screen keep their looks, as far
+      // as the emulator holds them (not the first row's dim, concealed,
+      // overlined, underline colour and newest emoji).
+      std::string shown = Rows(tmux, 2, 7) + Rows(tmux, 18, 24);
+      EXPECT_EQ(shown, Rows(controlRows, 2, 7) + Rows(controlRows, 18, 24));
+      // And so do those a smaller screen gives back.
+      tmux.SendKeys({"Tab", "Enter"});
+      ASSERT_TRUE(tmux.WaitForText("SCREEN TWO"));
+      ASSERT_TRUE(tmux.WaitForTextGone("SCREEN ONE"));
+      shown = Rows(tmux, 2, 9) + Rows(tmux, 16, 24);
+      EXPECT_EQ(shown, Rows(controlRows, 2, 9) + Rows(controlRows, 16, 24));
+      tmux.SendKey("Escape");
+      ASSERT_TRUE(tmux.WaitForTextGone("SCREEN TWO"));
+      state[0] = Look(tmux);
+    }
+    tmux.SendKey("Enter");
+    ASSERT_TRUE(tmux.WaitForText("X\n$"));
+    state[1] = Look(tmux);
+  }
+  ExpectSamePane(inside[0], control[0], "after the pop-up");
+  ExpectSamePane(inside[1], control[1], "after the wrap");
+}
+
+TEST(PopviewEndToEnd, ResizedScreenComesBackAsTheTerminalReflowedIt) {
+  TmuxSession tmux(80, 25);
+  ASSERT_TRUE(Install(tmux, "demo"));
+  Shell(tmux, "clear; seq -s ' ' 1 100", "99 100\n$");
+  // The shell's terminal gets its size from POPVIEW: once it has, so has
+  // POPVIEW.
+  int shell = ChildOf(ChildOf(tmux.PanePid()));
+  ASSERT_NE(shell, 0);
+  std::string shellTty = std::filesystem::read_symlink("/proc/" + std::to_string(shell) + "/fd/0").string();
+  auto sized = [&](const std::string& size) {
+    return tmux.WaitUntil([&](const std::string&) { return e2e::RunProgram({"stty", "-F", shellTty, "size"}).output == size; });
+  };
+  tmux.Resize(60, 25);
+  ASSERT_TRUE(sized("25 60\n"));
+  tmux.Resize(100, 30);
+  ASSERT_TRUE(sized("30 100\n"));
+  PaneState before = Look(tmux);
+  PopUpAndLeave(tmux);
+  ExpectSamePane(Look(tmux), before, "after a resize");
+}
+
+TEST(PopviewEndToEnd, FullScreenProgramKeepsEveryModeItSet) {
+  TmuxSession tmux(80, 25);
+  ASSERT_TRUE(Install(tmux, "demo"));
+  Shell(tmux,
+        "printf '\\033[?1049h\\033[?1h\\033=\\033[?1002h\\033[?1006h\\033[4h\\033[?7l\\033[3 q\\033[Halt\\040"
+        "screen\\033[31m\\033[5;9H'; read x",
+        "alt screen");
+  PaneState before = Look(tmux);
+  EXPECT_EQ(before.modes, "alt=1 cursor=1 insert=1 keys=1 keypad=1 mouse=011010 origin=0 wrap=0");
+  PopUpAndLeave(tmux);
+  ExpectSamePane(Look(tmux), before, "after the pop-up");
+  tmux.SendText("typed");  // in the pen the program left: red
+  ASSERT_TRUE(tmux.WaitForText("typed"));
+  EXPECT_NE(tmux.CaptureWithColours().find("\x1b[31mtyped"), std::string::npos) << tmux.CaptureWithColours();
+}
+
 // vttest, run directly and inside POPVIEW in panes of the same size, draws
 // the same screens.
 std::vector<std::string> VttestScreens(TmuxSession& tmux, bool insidePopview) {
