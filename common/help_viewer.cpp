@@ -1,6 +1,7 @@
 #include "help_viewer.h"
 
 #include <algorithm>
+#include <deque>
 
 #include "help_format.h"
 
@@ -37,6 +38,8 @@ std::array<uint8_t, 256> ViewerTranslationTable(const ViewerHost& host, int moni
 
 namespace {
 
+constexpr size_t kHistoryDepth = 64;
+
 // Why the viewer stopped, when it was not the reader's choice.
 enum class Stop { kNone, kRefused, kFileError };
 
@@ -56,6 +59,12 @@ struct View {
   int top = 1, left = 1, bottom = 1, right = 1;
   int curRow = 1, curCol = 1;
   bool leftArmed = false;  // a left press waits for its release
+  // Screens left by following a link, newest last, with the cursor there;
+  // Backspace returns to them. Kept to kHistoryDepth, the oldest dropped.
+  struct Visit {
+    int screen, row, col;
+  };
+  std::deque<Visit> history;
   int shownScreen = 0;     // the screen on display, 0 before the first
   Stop stop = Stop::kNone;
   int error = 0;
@@ -188,7 +197,22 @@ bool FollowLink(View& v) {
         v.curCol <= LinkLast(v, links[i]))
       found = static_cast<int>(i);
   if (found < 0) return true;
+  v.history.push_back({v.shownScreen, v.curRow, v.curCol});
+  if (v.history.size() > kHistoryDepth) v.history.pop_front();
   return ShowScreen(v, links[static_cast<size_t>(found)].target);
+}
+
+// Shows the screen the last followed link left, with the cursor where it
+// was; nothing at the first screen of the call. False when the viewer must stop.
+bool GoBack(View& v) {
+  if (v.history.empty()) return true;
+  View::Visit back = v.history.back();
+  v.history.pop_back();
+  if (!ShowScreen(v, back.screen)) return false;
+  v.curRow = back.row;
+  v.curCol = back.col;
+  PlaceCursor(v);
+  return true;
 }
 
 // Polls keys and the mouse in turn until one gives something. A left press
@@ -248,6 +272,9 @@ void ReadKeys(View& v) {
         break;
       case kKeyEnter:
         if (!FollowLink(v)) return;
+        break;
+      case kKeyBackspace:
+        if (!GoBack(v)) return;
         break;
       case kClickLeft:
         if (in.row == v.top && in.col == v.left) return;

@@ -511,3 +511,47 @@ TEST(HelpViewer, DamagedFilesNeverDrawOutsideTheImageAndEndWithTheDisplayRestore
     }
   }
 }
+
+TEST(HelpViewer, BackspaceReturnsAlongTheFollowedLinksInBothHosts) {
+  // Screen 1 has two links; the second (to screen 3) is followed after a Tab,
+  // and screen 3 links on to screen 2.
+  std::string path = WriteFixture(
+      "back.hlp", BuildHelpFile({Filled(6, 30, 'A', {{2, 3, 6, 2}, {4, 3, 6, 3}}), Filled(4, 10, 'B'),
+                                 Filled(5, 20, 'C', {{3, 3, 5, 2}})}));
+  for (ViewerHost host : {EditorViewerHost(), ResidentViewerHost()}) {
+    Rig rig;
+    // Backspace on the first screen does nothing; then 1 -> 3 -> 2 and back twice.
+    for (int key : {kKeyBackspace, kKeyTab, kKeyEnter, kKeyEnter, kKeyBackspace, kKeyBackspace,
+                    kKeyBackspace, kKeyEsc})
+      rig.fe.Key(key);
+    rig.View(host, path);
+    ASSERT_EQ(rig.fe.frames.size(), 8u);
+    std::string seen;
+    for (size_t f = 0; f < rig.fe.frames.size(); ++f) seen += static_cast<char>(CellChar(rig.FrameCell(f, 13, 40)));
+    EXPECT_EQ(seen, "AAACBCAA");
+    // Back on screen 3 the cursor is on the link that was followed from it,
+    // back on screen 1 on its second link, not its first.
+    EXPECT_EQ(CursorAt(rig.fe.cursors[5]), std::make_pair(13, 33));
+    EXPECT_EQ(CursorAt(rig.fe.cursors[6]), std::make_pair(14, 28));
+    EXPECT_EQ(rig.fe.frames[6], rig.fe.frames[2]);  // screen 1 drawn alone again
+    EXPECT_EQ(rig.shown, 1);
+    EXPECT_EQ(rig.con.cells, rig.background);
+  }
+}
+
+TEST(HelpViewer, BackspaceRemembersTheLastSixtyFourScreens) {
+  // Two screens linking to each other: after 65 links the 65th Backspace
+  // finds no older screen and stays on screen 2.
+  std::string path = WriteFixture(
+      "deep.hlp", BuildHelpFile({Filled(4, 10, 'A', {{1, 1, 3, 2}}), Filled(4, 10, 'B', {{1, 1, 3, 1}})}));
+  Rig rig;
+  for (int i = 0; i < 65; ++i) rig.fe.Key(kKeyEnter);
+  for (int i = 0; i < 65; ++i) rig.fe.Key(kKeyBackspace);
+  rig.fe.Key(kKeyEsc);
+  rig.View(EditorViewerHost(), path);
+  size_t last = rig.fe.frames.size() - 1;
+  EXPECT_EQ(CellChar(rig.FrameCell(last, 12, 36)), 'B');
+  EXPECT_EQ(CellChar(rig.FrameCell(last - 1, 12, 36)), 'B');
+  EXPECT_EQ(CellChar(rig.FrameCell(last - 2, 12, 36)), 'A');
+  EXPECT_EQ(rig.shown, 2);
+}
