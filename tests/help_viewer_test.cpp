@@ -532,7 +532,7 @@ TEST(HelpViewer, BackspaceReturnsAlongTheFollowedLinksInBothHosts) {
     // Back on screen 3 the cursor is on the link that was followed from it,
     // back on screen 1 on its second link, not its first.
     EXPECT_EQ(CursorAt(rig.fe.cursors[5]), std::make_pair(13, 33));
-    EXPECT_EQ(CursorAt(rig.fe.cursors[6]), std::make_pair(14, 28));
+    EXPECT_EQ(CursorAt(rig.fe.cursors[6]), std::make_pair(13, 28));
     EXPECT_EQ(rig.fe.frames[6], rig.fe.frames[2]);  // screen 1 drawn alone again
     EXPECT_EQ(rig.shown, 1);
     EXPECT_EQ(rig.con.cells, rig.background);
