@@ -1,0 +1,221 @@
+// A new user's road through boxes, lines and the clipboard: a double box
+// framed with Define Box and Box Draw, crossed by single lines in line
+// drawing (the crossings join themselves), a linked block copied to another
+// screen; each step taken back with F9 and brought again with Shift+F9,
+// then saved and dumped by hlptool.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/e2e/tmux_session.h"
+
+namespace {
+
+using e2e::BinaryPath;
+using e2e::ShellQuote;
+using e2e::TmuxSession;
+
+// Display column (1-based) where text starts on a captured row, counting
+// UTF-8 characters; 0 when it is not there.
+int ColumnOf(const std::string& line, const std::string& text) {
+  size_t at = line.find(text);
+  if (at == std::string::npos) return 0;
+  int col = 1;
+  for (size_t i = 0; i < at; ++i)
+    if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) ++col;
+  return col;
+}
+
+bool Blank(const std::string& screen) { return screen.find_first_not_of(" \n") == std::string::npos; }
+
+// What the drawing leaves on rows 3, 5 and 7: the box's top (from column
+// 10), the crossing horizontal line (from column 5) and the box's bottom.
+const std::string kTop = "\u2554\u2550\u2550\u2550\u2550\u2550\u256a\u2550\u2550\u2550\u2550\u2550\u2557";
+const std::string kMiddle =
+    "\u2500\u2500\u2500\u2500\u2500\u256b\u2500\u2500\u2500\u2500\u2500\u253c\u2500\u2500\u2500\u2500"
+    "\u2500\u256b\u2500\u2500\u2500\u2500\u2500";
+const std::string kBottom = "\u255a\u2550\u2550\u2550\u2550\u2550\u256a\u2550\u2550\u2550\u2550\u2550\u255d";
+const std::string kLink = "\u25c4Next\u25ba";
+
+struct DrawingEndToEnd : ::testing::Test {
+  std::filesystem::path dir;
+
+  void SetUp() override {
+    char name[] = "/tmp/scribox_draw_e2e.XXXXXX";
+    dir = mkdtemp(name);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  static void Keys(TmuxSession& t, const std::string& key, int n) {
+    for (int i = 0; i < n; ++i) t.SendKey(key);
+  }
+  // One arrow while marking, waiting until the label has followed the
+  // corner (marking drops keys typed ahead).
+  static void MarkStep(TmuxSession& t, const std::string& key, const std::string& label,
+                       int labelRow, int labelCol) {
+    t.SendKey(key);
+    ASSERT_TRUE(t.WaitUntil([&](const std::string&) {
+      return ColumnOf(t.Row(labelRow), label) == labelCol;
+    })) << key << "\n" << t.Capture();
+  }
+  // Define Box: the mark moves by steps (negative: up), Enter takes it.
+  static void ChooseStyle(TmuxSession& t, int steps) {
+    t.SendKey("F6");
+    ASSERT_TRUE(t.WaitForText("DEFINE BOX STYLE")) << t.Capture();
+    Keys(t, steps > 0 ? "Down" : "Up", steps > 0 ? steps : -steps);
+    t.SendKey("Enter");
+    ASSERT_TRUE(t.WaitForTextGone("DEFINE BOX STYLE")) << t.Capture();
+  }
+  static bool Drawn(TmuxSession& t) { return t.Row(5).find(kMiddle) != std::string::npos; }
+  static bool Boxed(TmuxSession& t) { return t.Row(3).find("\u2554") != std::string::npos; }
+  static bool Pasted(TmuxSession& t) { return ColumnOf(t.Row(10), kLink) == 20; }
+};
+
+TEST_F(DrawingEndToEnd, BoxCrossingLinesAndALinkedBlockPastedElsewhereThenUndoneAndSaved) {
+  {
+    TmuxSession t(80, 25);
+    ASSERT_TRUE(t.Start("cd " + ShellQuote(dir.string()) + " && exec " +
+                        ShellQuote(BinaryPath("editor/scribox"))));
+    ASSERT_TRUE(t.WaitUntil([](const std::string& s) { return !Blank(s); })) << t.Capture();
+    t.SendKey("Space");  // past the title screen
+    ASSERT_TRUE(t.WaitUntil(Blank)) << t.Capture();
+
+    // Three screens: the link of screen 1 leads to screen 2 and is pasted
+    // onto screen 3.
+    t.SendText("Main");
+    ASSERT_TRUE(t.WaitForText("Main"));
+    t.SendKey("M-n");
+    ASSERT_TRUE(t.WaitForText("Name of screen file to save?")) << t.Capture();
+    t.SendText("draw");
+    t.SendKey("Enter");
+    ASSERT_TRUE(t.WaitUntil(Blank)) << t.Capture();
+    t.SendText("Second");
+    ASSERT_TRUE(t.WaitForText("Second"));
+    t.SendKey("M-n");
+    ASSERT_TRUE(t.WaitUntil(Blank)) << t.Capture();
+    t.SendText("Third");
+    ASSERT_TRUE(t.WaitForText("Third"));
+    t.SendKey("C-PPage");
+    ASSERT_TRUE(t.WaitForText("Main")) << t.Capture();
+
+    // A link over "Next" on row 8, to the first screen the picker offers.
+    t.SendKey("C-Home");
+    Keys(t, "Down", 7);
+    t.SendText(" Next ");
+    t.SendKey("Home");
+    t.SendKey("M-h");
+    Keys(t, "Right", 3);
+    t.SendKey("Enter");
+    ASSERT_TRUE(t.WaitForText("select a screen to link with")) << t.Capture();
+    t.SendKey("Enter");
+    ASSERT_TRUE(t.WaitUntil([&](const std::string&) { return ColumnOf(t.Row(8), kLink) == 1; }))
+        << t.Capture();
+
+    // Double lines, then a box from row 3, column 10 to row 7, column 22.
+    ASSERT_NO_FATAL_FAILURE(ChooseStyle(t, 1));
+    t.SendKey("C-Home");
+    Keys(t, "Down", 2);
+    Keys(t, "Right", 9);
+    t.SendKey("M-b");
+    ASSERT_TRUE(t.WaitUntil([&](const std::string&) { return ColumnOf(t.Row(6), "-Box-") == 13; }))
+        << t.Capture();
+    for (int row = 7; row <= 8; ++row) ASSERT_NO_FATAL_FAILURE(MarkStep(t, "Down", "-Box-", row, 13));
+    for (int col = 14; col <= 23; ++col) ASSERT_NO_FATAL_FAILURE(MarkStep(t, "Right", "-Box-", 8, col));
+    t.SendKey("Enter");
+    ASSERT_TRUE(t.WaitForTextGone("-Box-")) << t.Capture();
+    ASSERT_TRUE(t.WaitUntil([&](const std::string&) { return Boxed(t); })) << t.Capture();
+
+    // Single lines across it: along row 5 from column 5 to 27, then (moving
+    // with Shift, drawing nothing) to row 1, column 16 and down to row 9.
+    ASSERT_NO_FATAL_FAILURE(ChooseStyle(t, -1));
+    t.SendKey("C-Home");
+    Keys(t, "Down", 4);
+    Keys(t, "Right", 4);
+    t.SendKey("M-l");
+    Keys(t, "Right", 22);
+    Keys(t, "S-Up", 4);
+    Keys(t, "S-Left", 11);
+    Keys(t, "Down", 8);
+    t.SendKey("Enter");
+    ASSERT_TRUE(t.WaitUntil([&](const std::string&) {
+      return ColumnOf(t.Row(3), kTop) == 10 && ColumnOf(t.Row(7), kBottom) == 10 && t.Row(9).find("\u2502") != std::string::npos;
+    })) << t.Capture();
+    EXPECT_EQ(ColumnOf(t.Row(5), kMiddle), 5);
+    EXPECT_EQ(t.Row(1).find("\u2500"), std::string::npos) << "Shift moves drew a line";
+
+    // F9 takes the lines back, then the box; Shift+F9 brings each again.
+    t.SendKey("F9");
+    ASSERT_TRUE(t.WaitUntil([&](const std::string&) { return !Drawn(t) && Boxed(t); })) << t.Capture();
+    t.SendKey("F9");
+    ASSERT_TRUE(t.WaitUntil([&](const std::string&) { return !Boxed(t); })) << t.Capture();
+    t.SendKey("S-F9");
+    ASSERT_TRUE(t.WaitUntil([&](const std::string&) { return Boxed(t) && !Drawn(t); })) << t.Capture();
+    t.SendKey("S-F9");
+    ASSERT_TRUE(t.WaitUntil([&](const std::string&) { return Drawn(t); })) << t.Capture();
+
+    // The linked block onto the third screen.
+    t.SendKey("C-Home");
+    Keys(t, "Down", 7);
+    t.SendKey("F7");
+    ASSERT_TRUE(t.WaitUntil([&](const std::string&) { return ColumnOf(t.Row(9), "-Copy-") == 2; }))
+        << t.Capture();
+    for (int col = 3; col <= 7; ++col) ASSERT_NO_FATAL_FAILURE(MarkStep(t, "Right", "-Copy-", 9, col));
+    t.SendKey("Enter");
+    ASSERT_TRUE(t.WaitForTextGone("-Copy-")) << t.Capture();
+    t.SendKey("C-NPage");
+    ASSERT_TRUE(t.WaitForText("Third")) << t.Capture();
+    t.SendKey("C-Home");
+    Keys(t, "Down", 9);
+    Keys(t, "Right", 19);
+    t.SendKey("F8");
+    ASSERT_TRUE(t.WaitUntil([&](const std::string&) { return Pasted(t); })) << t.Capture();
+    t.SendKey("F9");
+    ASSERT_TRUE(t.WaitUntil([&](const std::string&) { return !Pasted(t); })) << t.Capture();
+    t.SendKey("S-F9");
+    ASSERT_TRUE(t.WaitUntil([&](const std::string&) { return Pasted(t); })) << t.Capture();
+
+    t.SendKey("M-s");
+    t.SendKey("M-q");
+    ASSERT_TRUE(t.WaitForExit()) << t.Capture();
+    EXPECT_EQ(t.ExitStatus(), 0);
+  }
+
+  std::string file = (dir / "draw.hlp").string();
+  e2e::CommandResult check = e2e::RunProgram({BinaryPath("tools/hlptool"), "check", file});
+  EXPECT_EQ(check.status, 0) << check.output;
+  e2e::CommandResult dump = e2e::RunProgram({BinaryPath("tools/hlptool"), "dump", file});
+  ASSERT_EQ(dump.status, 0);
+  // The junctions where the lines cross the box and each other, the link on
+  // screen 1 and its copy on screen 3, both leading to screen 2.
+  const std::string v = "\u2502";
+  const std::string expect =
+      "screen 1\n"
+      "text\n"
+      "Main           " + v + "\n"
+      "               " + v + "\n"
+      "         " + kTop + "\n"
+      "         \u2551     " + v + "     \u2551\n"
+      "    " + kMiddle + "\n"
+      "         \u2551     " + v + "     \u2551\n"
+      "         " + kBottom + "\n"
+      "{Next|2}         " + v + "\n"
+      "               " + v + "\n"
+      "end\n"
+      "\n"
+      "screen 2\n"
+      "text\n"
+      "Second\n"
+      "end\n"
+      "\n"
+      "screen 3\n"
+      "text\n"
+      "Third\n"
+      "\n\n\n\n\n\n\n\n"
+      "                   {Next|2}\n"
+      "end\n";
+  EXPECT_EQ(dump.output, expect);
+}
+
+}  // namespace
