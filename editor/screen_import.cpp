@@ -329,7 +329,9 @@ void ImportScreen(Editor& ed, int screen) {
   CursorState cursor = SaveCursor(con);
   SetCursorVisible(con, false);
   CellBuffer entry;
-  SaveRect(con, 1, 1, ed.con.rows, ed.width, entry);
+  // All 80 columns, whatever the editing width: every importer writes them,
+  // and a cancel must leave nothing behind beside a 40-column screen.
+  SaveRect(con, 1, 1, ed.con.rows, kAnsiCols, entry);
   std::string path;
   if (!ChooseFile(ed, path)) {
     RestoreCursor(con, cursor);
@@ -339,7 +341,7 @@ void ImportScreen(Editor& ed, int screen) {
   if (kept) {
     ed.changed = true;
   } else {
-    RestoreRect(con, 1, 1, ed.con.rows, ed.width, entry);
+    RestoreRect(con, 1, 1, ed.con.rows, kAnsiCols, entry);
     ed.changed = false;
   }
   RestoreCursor(con, cursor);

@@ -178,6 +178,18 @@ TEST_F(ScreenImport, EscRestoresTheScreenCellForCellAndLeavesItUnchanged) {
   }
 }
 
+TEST_F(ScreenImport, EscBesideAFortyColumnScreenPutsBackAllEightyColumns) {
+  ed.width = 40;
+  ClearEditArea(ed);  // the unused half is shaded
+  const CellBuffer before = con.cells;
+  WriteBytes(dir / "pic", Sequence(4000));
+  PickFile("pic");
+  PickType(kImportBinary);
+  fe.Key(kKeyEsc);
+  Import();
+  EXPECT_EQ(con.cells, before);
+}
+
 TEST_F(ScreenImport, OnlyTheAsciiImportCannotBeUndone) {
   WriteBytes(dir / "pic", Sequence(4000));
   WriteBytes(dir / "text", {'h', 'i', '\n'});
@@ -368,6 +380,24 @@ TEST_F(ScreenImport, F3DoesNothingWhenImportIsNotAllowed) {
   DispatchKey(ed, kKeyF3);
   EXPECT_TRUE(AnyFrameShows(fe.frames, 5, "Import Screen File"));
   EXPECT_TRUE(fe.ScriptDone());
+}
+
+}  // namespace
+
+namespace {
+
+// Longer than one read: a sequence split between two reads still counts,
+// and the end of the file is drawn.
+TEST_F(ScreenImport, AnsiFilesLongerThanOneReadArePlayedWhole) {
+  std::string text;
+  while (text.size() < 2 * static_cast<size_t>(kAnsiReadBytes)) text += "\x1b[12;34H";
+  ASSERT_NE(static_cast<size_t>(kAnsiReadBytes) % 8, 0u);
+  text += "\x1b[5;6HZ\x1a" + std::string(100, 'Q');
+  WriteBytes(dir / "long.ans", Bytes(text.begin(), text.end()));
+  CellBuffer cells(25 * 80, MakeCell(' ', 7));
+  ASSERT_TRUE(PlayAnsiFile(ed.files, (dir / "long.ans").string(), 25, cells));
+  for (size_t i = 0; i < cells.size(); ++i)
+    EXPECT_EQ(CellChar(cells[i]), i == 4 * 80 + 5 ? 'Z' : ' ') << i;
 }
 
 }  // namespace
