@@ -1,6 +1,8 @@
 // POPVIEW: the resident help engine. Checks the help file named on its
 // command line, then stays resident as the host of the user's shell and shows
 // the help screens over it on the hot key.
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -20,9 +22,7 @@ int Say(const std::string& message, int result) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string tty = ControllingTerminal();
-  std::string dir = SocketDirectory();
-  std::string path = (tty.empty() || dir.empty()) ? "" : SocketPath(dir, tty);
+  std::string path = ResidentSocketPath(ControllingTerminal());
   Answer resident = path.empty() ? Answer::kNone : AskResident(path, Request::kFind, 2000);
 
   ResidentSettings settings = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -36,6 +36,8 @@ int main(int argc, char** argv) {
   Files files;
   InstallCheck check = CheckHelpFile(files, settings);
   if (!check.installed) return Say(check.message, 1);
+  // The shell is hosted on the terminal it was started from.
+  if (!isatty(STDIN_FILENO)) return Say("Standard input is not a terminal - not installed", 1);
 
   ResidentState state;
   state.fileName = check.fileName;

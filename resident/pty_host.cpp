@@ -9,6 +9,7 @@
 #include <sys/signalfd.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utmp.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -259,14 +260,34 @@ bool StartHost(PtyHost& host, ResidentState& state, const std::vector<std::strin
   host.signalFd = signalfd(-1, &mask, SFD_NONBLOCK | SFD_CLOEXEC);
 
   std::string shell = UserShell();
-  pid_t pid = forkpty(&host.master, nullptr, &host.saved, &ws);
-  if (pid < 0) return false;
+  int slave = -1;
+  if (openpty(&host.master, &slave, nullptr, &host.saved, &ws) != 0) return false;
+  // The socket first, so that the shell gets its name, and the lines of the
+  // installation say when there is none.
+  std::vector<std::string> lines = banner;
+  std::string dir = SocketDirectory(true);
+  const char* slaveName = ptsname(host.master);
+  if (slaveName && !dir.empty()) {
+    host.socketPath = SocketPath(dir, slaveName);
+    host.listenFd = ListenResident(host.socketPath);
+    if (host.listenFd < 0) host.socketPath.clear();
+  }
+  if (host.listenFd < 0) lines.push_back("No socket could be made: POPVIEW /U cannot find this copy");
+  pid_t pid = fork();
+  if (pid < 0) {
+    close(slave);
+    return false;
+  }
   if (pid == 0) {
+    close(host.master);
+    if (login_tty(slave) != 0) _exit(127);
     sigprocmask(SIG_UNBLOCK, &mask, nullptr);
+    if (!host.socketPath.empty()) setenv(kSocketVariable, host.socketPath.c_str(), 1);
     std::string base = shell.substr(shell.rfind('/') + 1);
     execl(shell.c_str(), base.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
+  close(slave);
   host.child = pid;
   fcntl(host.master, F_SETFL, fcntl(host.master, F_GETFL) | O_NONBLOCK);
   fcntl(host.master, F_SETFD, FD_CLOEXEC);
@@ -281,18 +302,10 @@ bool StartHost(PtyHost& host, ResidentState& state, const std::vector<std::strin
   // starts empty, its old lines scrolled away into the terminal's history,
   // and the installation's lines are drawn on both.
   std::string start = "\x1b[H";
-  for (const std::string& line : banner) start += line + "\r\n";
+  for (const std::string& line : lines) start += line + "\r\n";
   EmulatorFeed(host.emu, start.data(), start.size());
   WriteAll(host.ttyOut, std::string(ws.ws_row, '\n') + start);
   FeederStart(host.feeder, host.emu);
-
-  const char* slave = ptsname(host.master);
-  std::string dir = SocketDirectory();
-  if (slave && !dir.empty()) {
-    host.socketPath = SocketPath(dir, slave);
-    host.listenFd = ListenResident(host.socketPath);
-    if (host.listenFd < 0) host.socketPath.clear();
-  }
   return true;
 }
 
@@ -411,16 +424,19 @@ int RunHost(PtyHost& host, ResidentState& state) {
     }
     std::erase_if(host.clients, [](const ResidentClient& c) { return c.fd < 0; });
   }
+  // The socket goes before the pseudo-terminal is given up: a terminal that
+  // gets its number next must not find this copy.
+  if (host.listenFd >= 0) {
+    close(host.listenFd);
+    unlink(host.socketPath.c_str());
+    host.listenFd = -1;
+  }
   if (!terminalGone) {
     // What the shell wrote last still goes out.
     FlushTerminal(host);
     RestoreTerminal(host);
   }
   if (!host.shellExited) host.exitStatus = ReapShell(host, shellGone);
-  if (host.listenFd >= 0) {
-    close(host.listenFd);
-    unlink(host.socketPath.c_str());
-  }
   FeederStop(host.feeder);
   EmulatorClose(host.emu);
   return host.exitStatus;

@@ -61,16 +61,40 @@ bool DirectoryIsPrivate(const std::string& dir, uid_t uid) {
   return S_ISDIR(st.st_mode) && st.st_uid == uid && (st.st_mode & 077) == 0;
 }
 
-std::string SocketDirectory() {
+std::string SocketDirectory(bool create) {
   uid_t uid = getuid();
-  std::string dir;
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && runtime[0] == '/' && DirectoryIsPrivate(runtime, uid))
+  std::string dir;
+  if (runtime && runtime[0] == '/' && DirectoryIsPrivate(runtime, uid)) {
     dir = std::string(runtime) + "/popview";
-  else
-    dir = "/tmp/popview-" + std::to_string(uid);
-  if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return "";
-  return DirectoryIsPrivate(dir, uid) ? dir : "";
+  } else {
+    // Not a fixed name in a shared directory: another user could make it
+    // first.
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') dir = std::string(home) + "/.popview";
+  }
+  if (!dir.empty()) {
+    if (create) mkdir(dir.c_str(), 0700);
+    if (DirectoryIsPrivate(dir, uid)) return dir;
+  }
+  if (!create) return "";
+  std::string fresh = "/tmp/popview-XXXXXX";
+  if (!mkdtemp(fresh.data())) return "";
+  return DirectoryIsPrivate(fresh, uid) ? fresh : "";
+}
+
+std::string ResidentSocketPath(const std::string& ttyName) {
+  if (ttyName.empty()) return "";
+  const char* named = std::getenv(kSocketVariable);
+  // Only this terminal's copy counts: a variable carried into another
+  // terminal names a copy that is not its host.
+  if (named && named[0] == '/') {
+    std::string path = named;
+    std::string file = SocketPath("", ttyName);
+    if (path.size() > file.size() && path.compare(path.size() - file.size(), file.size(), file) == 0) return path;
+  }
+  std::string dir = SocketDirectory(false);
+  return dir.empty() ? "" : SocketPath(dir, ttyName);
 }
 
 std::string SocketPath(const std::string& dir, const std::string& ttyName) {

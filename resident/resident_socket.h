@@ -6,9 +6,19 @@
 #include <string>
 #include <sys/types.h>
 
-// The per-user directory, created when missing; "" when it cannot be made
-// safe (not a directory, another owner, open to others).
-std::string SocketDirectory();
+// The variable of the shell's environment that names its resident copy's
+// socket, as found first by a later copy.
+constexpr const char* kSocketVariable = "POPVIEW_SOCKET";
+
+// The per-user directory: XDG_RUNTIME_DIR's, else one in the home
+// directory; with create, made when missing, and failing those a fresh
+// private one. "" when there is none that is safe (not a directory, another
+// owner, open to others).
+std::string SocketDirectory(bool create);
+// Where the resident copy of the terminal named would listen: the socket the
+// environment names when it is that terminal's, else the one in the per-user
+// directory. "" when there is none.
+std::string ResidentSocketPath(const std::string& ttyName);
 // True when the directory is ours alone: a real directory, owned by uid,
 // with no permission for group or others.
 bool DirectoryIsPrivate(const std::string& dir, uid_t uid);

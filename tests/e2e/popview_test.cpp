@@ -1,6 +1,7 @@
 // POPVIEW end to end: installed in a tmux pane over a real shell, popped up
 // over what the shell shows, and the pane given back exactly.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -55,10 +56,10 @@ std::string DemoFile() {
 const std::vector<std::string> kShellEnv = {"SHELL=/bin/sh", "PS1=$ ", "ENV=", "HOME=/tmp"};
 
 // POPVIEW installed in a pane, its shell waiting at the prompt.
-bool Install(TmuxSession& tmux, const std::string& args) {
+bool Install(TmuxSession& tmux, const std::string& args, const std::string& home = "/tmp") {
   // tmux sets SHELL for its panes: the shell is chosen after it.
-  std::string cmd = "cd " + ShellQuote(DemoFile()) + " && exec env SHELL=/bin/sh 'PS1=$ ' " +
-                    ShellQuote(Popview()) + " " + args;
+  std::string cmd = "cd " + ShellQuote(DemoFile()) + " && exec env SHELL=/bin/sh 'PS1=$ ' HOME=" + ShellQuote(home) +
+                    " " + ShellQuote(Popview()) + " " + args;
   return tmux.Start(cmd, kShellEnv) && tmux.WaitForText("Installed\n$");
 }
 
@@ -177,6 +178,17 @@ TEST(PopviewEndToEnd, RemovedFromInside) {
   EXPECT_EQ(tmux.ExitStatus(), 3);
 }
 
+// Without a per-user directory of its own, POPVIEW makes a fresh private one
+// and tells its shell where its socket is.
+TEST(PopviewEndToEnd, FoundThroughItsShellsEnvironment) {
+  TmuxSession tmux(80, 25);
+  ASSERT_TRUE(Install(tmux, "demo", "/nonexistent"));
+  Shell(tmux, "echo \"$POPVIEW_SOCKET\"", "/tmp/popview-");
+  Shell(tmux, ShellQuote(Popview()) + " other", "POPVIEW already installed.\n$");
+  Shell(tmux, ShellQuote(Popview()) + " /U", " POPVIEW is uninstalled\n$");
+  Shell(tmux, ShellQuote(Popview()) + " /U", " POPVIEW is not resident -- try again without /U\n$");
+}
+
 // True while the process runs (a zombie has ended).
 bool Running(int pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -200,6 +212,31 @@ int ChildOf(int parent) {
     if (ppid == parent) return std::atoi(entry.path().filename().c_str());
   }
   return 0;
+}
+
+TEST(PopviewEndToEnd, ShellsEndAndSignalsGiveTheirStatus) {
+  {
+    // Told to end during a pop-up: help goes, the terminal is put back, and
+    // the shell gets the hang-up a closing terminal gives.
+    TmuxSession tmux(80, 25);
+    ASSERT_TRUE(Install(tmux, "demo"));
+    std::string before = tmux.CaptureWithColours();
+    tmux.SendKey("F1");
+    ASSERT_TRUE(tmux.WaitForText("SCREEN ONE"));
+    kill(ChildOf(tmux.PanePid()), SIGTERM);
+    ASSERT_TRUE(tmux.WaitForExit());
+    EXPECT_EQ(tmux.ExitStatus(), 128 + SIGHUP);
+    EXPECT_EQ(tmux.Format("#{alternate_on}"), "0");
+    EXPECT_EQ(tmux.Capture().find("SCREEN ONE"), std::string::npos);
+  }
+  {
+    TmuxSession tmux(80, 25);
+    ASSERT_TRUE(Install(tmux, "demo"));
+    tmux.SendText("kill -KILL $$");
+    tmux.SendKey("Enter");
+    ASSERT_TRUE(tmux.WaitForExit());
+    EXPECT_EQ(tmux.ExitStatus(), 128 + SIGKILL);
+  }
 }
 
 TEST(PopviewEndToEnd, EndsWhenTheTerminalGoesAwayEvenDuringAPopUp) {
@@ -256,6 +293,7 @@ TEST(PopviewEndToEnd, RefusalsPrintTheirMessage) {
       {"bad", "Help file invalid - not installed"},
       {"/S=3", "Help filename must be on command line - not installed"},
       {"/U", " POPVIEW is not resident -- try again without /U"},
+      {"demo < /dev/null", "Standard input is not a terminal - not installed"},
   };
   TmuxSession tmux(80, 25);
   ASSERT_TRUE(tmux.Start("cd " + ShellQuote(DemoFile()) + " && exec env 'PS1=$ ' sh", kShellEnv));
