@@ -10,6 +10,7 @@
 #include "editor/file_commands.h"
 #include "editor/hyperlinks.h"
 #include "editor/info_dialogs.h"
+#include "editor/menu_command.h"
 #include "editor/line_commands.h"
 #include "editor/line_drawing.h"
 #include "editor/paint_commands.h"
@@ -57,11 +58,11 @@ bool ImportNotAllowed(const Editor& ed) { return !ImportAllowed(ed); }
 
 // One row per command, in CommandId order (checked below).
 constexpr Command kCommands[] = {
-    {kCmdNew, "New", kNoKey, 1, nullptr, nullptr},
+    {kCmdNew, "New", kNoKey, 1, nullptr, NewHelpFile},
     {kCmdOpen, "Open", kKeyAltO, 2, nullptr, OpenCommand},
     {kCmdImport, "Import", kKeyF3, 3, ImportNotAllowed, ImportKey},
     {kCmdSave, "Save", kKeyAltS, 4, NoFileName, SaveCommand},
-    {kCmdSaveAs, "Save As", kNoKey, 5, NothingToSaveAs, nullptr},
+    {kCmdSaveAs, "Save As", kNoKey, 5, NothingToSaveAs, SaveAsCommand},
     {kCmdPrintInfo, "Print Info", kNoKey, 6, NoFileName, PrintListing},
     {kCmdQuit, "Quit", kKeyAltQ, 7, nullptr, Quit},
     {kCmdAddNew, "Add New", kKeyAltN, 8, CannotAddScreen, AddNew},
@@ -69,7 +70,7 @@ constexpr Command kCommands[] = {
     {kCmdMarkSize, "Mark Size", kKeyAltM, 10, NoRoomBelowCursor, MarkSize},
     {kCmdClearEntire, "Clear Entire", kKeyF2, 11, nullptr, ClearEntire},
     {kCmdJumpTo, "Jump To", kKeyAltJ, 12, OneScreen, JumpTo},
-    {kCmdWidthToggle, "Width Toggle", kNoKey, 13, CannotToggleWidth, nullptr},
+    {kCmdWidthToggle, "Width Toggle", kNoKey, 13, CannotToggleWidth, WidthToggle},
     {kCmdDisplaySize, "Display Size", kKeyF4, 14, nullptr, DisplaySize},
     {kCmdScreenInfo, "Screen Information", kKeyF10, 15, nullptr, ShowScreenInfo},
     {kCmdCopy, "Copy", kKeyF7, 16, nullptr, CopyToClipboard},
@@ -101,7 +102,7 @@ constexpr Command kCommands[] = {
     {kCmdTableOfContents, "Table of Contents", kNoKey, 40, nullptr, TableOfContents},
     {kCmdProductSupport, "Product Support", kNoKey, 41, nullptr, ProductSupport},
     {kCmdEditingHelp, "Editing Help", kKeyF1, 50, nullptr, EditingHelp},
-    {kCmdMenu, "Menu", kKeyEsc, kNoHelp, nullptr, nullptr},
+    {kCmdMenu, "Menu", kKeyEsc, kNoHelp, nullptr, MenuCommand},
     {kCmdEnter, "Enter", kKeyEnter, kNoHelp, nullptr, EnterKey},
     {kCmdBackspace, "Backspace", kKeyBackspace, kNoHelp, nullptr, BackspaceKey},
     {kCmdTab, "Tab", kKeyTab, kNoHelp, nullptr, TabKey},

@@ -84,6 +84,23 @@ struct Clipboard {
   std::vector<ClipboardLink> links;  // at most 255
 };
 
+// What the menu engine keeps from one call to the next, for the editor's run.
+struct MenuEngine {
+  int lastMenu = 0;
+  int lastItem = 0;
+  // The current drop-down: 0 items when none is shown.
+  int items = 0;
+  int widest = 0;
+  int left = 0, right = 0;  // columns of its highlight bar (L and R)
+  CellBuffer bar;           // row 1 as it was before the menu opened
+  CellBuffer under;         // the area under the drop-down
+  int underTop = 0, underLeft = 0, underBottom = 0, underRight = 0;
+  bool altWasDown = false;
+  bool dragging = false;
+  int mouseRow = 0, mouseCol = 0;
+  bool open = false;
+};
+
 struct Editor {
   explicit Editor(Console& console) : con(console) {}
 
@@ -110,6 +127,9 @@ struct Editor {
   int lastPickedChar = 2;  // where the character chart opens next
   FileDialogMemory fileDialog;
   Clipboard clipboard;
+  MenuEngine menuEngine;
+  int menuNumber = 0;  // the menu and item used last, reopened next time
+  int menuItem = 0;
   int printRow = 9;  // the "Send output to" dialog's selected row
   WindowStack windows;  // dialogs' windows; empty whenever the main loop runs
 

@@ -225,9 +225,6 @@ int SendOutputTo(Editor& ed) {
   FlushMouseClicks(con);
   HideMouse(con);
   CloseWindow(ed);
-  // The hide on opening is matched here, so the pointer comes back after the
-  // dialog.
-  ShowMouse(con);
   return chosen;
 }
 
@@ -254,6 +251,9 @@ bool AskListingName(Editor& ed, std::string& name) {
 }
 
 void PrintListing(Editor& ed) {
+  // The dialog hides the pointer once more than it shows it: it is shown
+  // first, as the menu leaves it hidden.
+  ShowMouse(ed.con);
   int output = SendOutputTo(ed);
   if (output == kPrintAbort) return;
   Files& files = ed.files;

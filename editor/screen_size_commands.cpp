@@ -40,3 +40,9 @@ void DisplaySize(Editor& ed) {
   Rect image = ImageRect(ed, ed.current);
   MarkBlock(ed, image, -1, kCmdDisplaySize);
 }
+
+void WidthToggle(Editor& ed) {
+  ed.width = ed.width == 80 ? 40 : 80;
+  ClearEditArea(ed);
+  ed.screens[static_cast<size_t>(ed.current)].size = SizeWord(ed.rows, ed.width);
+}

@@ -9,3 +9,5 @@ struct Editor;
 void MarkSize(Editor& ed);
 // F4: shows the image rectangle until a key is pressed; changes nothing.
 void DisplaySize(Editor& ed);
+// Screen Width Toggle: 80 columns to 40 and back, the editing area blank.
+void WidthToggle(Editor& ed);

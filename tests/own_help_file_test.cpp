@@ -10,6 +10,7 @@
 #include "common/help_viewer.h"
 #include "editor/context_help.h"
 #include "editor/command_table.h"
+#include "editor/menu_command.h"
 #include "editor/screen_library.h"
 #include "editor/startup.h"
 #include "tests/recording_frontend.h"
@@ -272,4 +273,30 @@ TEST(BuiltOwnHelp, EveryKeyWithACommandIsOnTheKeysPage) {
       saysMissing |= DisplayRowText(con, row).find("not in this version") != std::string::npos;
     EXPECT_EQ(saysMissing, c.run == nullptr);
   }
+}
+
+// A menu item's page says it is missing exactly when its command is not built.
+TEST(BuiltOwnHelp, MenuItemPagesSayWhetherTheirCommandWorks) {
+  Files files;
+  if (!FileExists(files, kOwnHelp)) GTEST_SKIP() << "SCRIBOX.HLP is not built";
+  for (const MenuRow& r : MenuRows()) {
+    SCOPED_TRACE(r.text);
+    HeadlessFrontend fe;
+    Console con;
+    ConsoleInit(con, &fe);
+    int screen = CommandHelp(r.command);
+    ASSERT_TRUE(ViewHelp(con, files, EditorViewerHost(), kOwnHelp, screen, 0, 0, true));
+    bool saysMissing = false;
+    for (int row = 1; row <= con.rows; ++row)
+      saysMissing |= DisplayRowText(con, row).find("not in this version") != std::string::npos;
+    EXPECT_EQ(saysMissing, CommandOf(r.command).run == nullptr);
+  }
+  // The menu's own page says nothing is missing either.
+  HeadlessFrontend fe;
+  Console con;
+  ConsoleInit(con, &fe);
+  int screen = CommandHelp(kCmdUsingThisMenu);
+  ASSERT_TRUE(ViewHelp(con, files, EditorViewerHost(), kOwnHelp, screen, 0, 0, true));
+  for (int row = 1; row <= con.rows; ++row)
+    EXPECT_EQ(DisplayRowText(con, row).find("not in this version"), std::string::npos);
 }

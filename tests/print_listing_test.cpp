@@ -189,10 +189,10 @@ TEST_F(PrintDialog, DrawsItsTextsAndTakesKeysAndClicks) {
   // The display and the pointer come back as they were.
   FillWithPattern(con);
   CellBuffer before = con.cells;
+  HideMouse(con);  // as the main loop runs commands
   int hidden = con.hideCount;
-  fe.Key('1');
-  fe.Ticks(2);
-  SendOutputTo(ed);
+  fe.Key(kKeyEsc);
+  PrintListing(ed);
   EXPECT_EQ(con.cells, before);
   EXPECT_EQ(con.hideCount, hidden);
 }
