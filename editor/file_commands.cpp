@@ -39,7 +39,7 @@ void NewHelpFile(Editor& ed) {
   ClearEditArea(ed);
   ed.helpFileName.clear();
   ResetLibrary(ed);
-  ed.screens[1].size = SizeWord(ed.rows, ed.width);
+  ed.screens[1].size = SizeWord(ed.con.rows, ed.width);
   ed.changed = false;
   // The old file's history would put its screen back into the new one.
   int request = kUndoCanUndo;

@@ -44,5 +44,5 @@ void DisplaySize(Editor& ed) {
 void WidthToggle(Editor& ed) {
   ed.width = ed.width == 80 ? 40 : 80;
   ClearEditArea(ed);
-  ed.screens[static_cast<size_t>(ed.current)].size = SizeWord(ed.rows, ed.width);
+  ed.screens[static_cast<size_t>(ed.current)].size = SizeWord(ed.con.rows, ed.width);
 }
