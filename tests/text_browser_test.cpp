@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -268,6 +269,39 @@ TEST_F(TextBrowserTest, GoingBackOverABlockBoundaryReusesTheBlockHeld) {
   ASSERT_EQ(BrowserKey(b, kKeyPgUp), kBrowseGoOn);
   ASSERT_EQ(BrowserKey(b, kKeyPgDn), kBrowseGoOn);
   EXPECT_EQ(b.blockReads, reads);
+}
+
+}  // namespace
+
+namespace {
+
+// Lines of 80 box-drawing characters take 240 bytes: a block holds fewer
+// lines than a page, so every page spans blocks.
+TEST_F(TextBrowserTest, WideUtf8LinesSpanBlocksOnEveryPage) {
+  std::vector<std::string> lines, shown;
+  for (int i = 1; i <= 100; ++i) {
+    char number[4];
+    std::snprintf(number, sizeof number, "%03d", i);
+    std::string line = number;
+    std::string codes = number;
+    for (int c = 0; c < 77; ++c) {
+      line += "─";
+      codes += '\xc4';
+    }
+    lines.push_back(line);
+    shown.push_back(codes);
+  }
+  Write(Join(lines));
+  ASSERT_EQ(Start(), kBrowseGoOn);
+  ExpectPage(shown, 1, "start");
+  ASSERT_EQ(BrowserKey(b, kKeyEnd), kBrowseGoOn);
+  ExpectPage(shown, 76, "End");
+  ASSERT_EQ(BrowserKey(b, kKeyPgUp), kBrowseGoOn);
+  ExpectPage(shown, 50, "PgUp");
+  ASSERT_EQ(BrowserKey(b, kKeyUp), kBrowseGoOn);
+  ExpectPage(shown, 49, "Up");
+  ASSERT_EQ(BrowserKey(b, kKeyPgDn), kBrowseGoOn);
+  ExpectPage(shown, 74, "PgDn");
 }
 
 }  // namespace
