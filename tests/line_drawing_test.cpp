@@ -259,4 +259,25 @@ TEST_F(LineDrawing, KeptLinksStayInTheirOrder) {
   EXPECT_EQ(ed.links[2].target, 5);
 }
 
+// F1 and the right button show the line drawing page of the own help file;
+// leaving it goes back to drawing with the screen as it was.
+TEST_F(LineDrawing, HelpByKeyOrRightButtonReturnsToTheDrawing) {
+  ed.ownHelpFile = std::string(TEST_BINARY_DIR) + "/editor/SCRIBOX.HLP";
+  if (!FileExists(ed.files, ed.ownHelpFile)) GTEST_SKIP() << "SCRIBOX.HLP is not built";
+  At(5, 10);
+  fe.Key(kKeyRight);
+  fe.Key(kKeyF1);
+  fe.Key(kKeyEsc);  // leaves the help viewer
+  fe.Click(20, 40, kButtonRight);
+  fe.Key(kKeyEsc);
+  Keys({kKeyRight, kKeyEnter});
+  Run();
+  int shown = 0;
+  for (const CellBuffer& f : fe.frames)
+    shown += FrameText(f, 6, 1, 80).find("Miscellaneous - Line Draw") != std::string::npos;
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(DisplayText(con, 5, 10, 4), "\xC4\xC4\xC4 ");
+  EXPECT_EQ(DisplayRowText(con, 6), std::string(80, ' '));
+}
+
 }  // namespace

@@ -218,4 +218,34 @@ TEST_F(DrawingEndToEnd, BoxCrossingLinesAndALinkedBlockPastedElsewhereThenUndone
   EXPECT_EQ(dump.output, expect);
 }
 
+// The mouse in line drawing, as a terminal reports it: a press jumps the
+// point, motion with the button held drags it along, neither draws; the
+// arrows then draw from where it was let go.
+TEST_F(DrawingEndToEnd, DraggingThePointDrawsNothingAndTheArrowsDrawFromWhereItStops) {
+  TmuxSession t(80, 25);
+  ASSERT_TRUE(t.Start("cd " + ShellQuote(dir.string()) + " && exec " +
+                      ShellQuote(BinaryPath("editor/scribox"))));
+  ASSERT_TRUE(t.WaitUntil([](const std::string& s) { return !Blank(s); })) << t.Capture();
+  t.SendKey("Space");
+  ASSERT_TRUE(t.WaitUntil(Blank)) << t.Capture();
+  t.SendKey("M-l");
+  t.SendBytes("\x1b[<0;10;10M");
+  t.SendBytes("\x1b[<32;20;12M");
+  t.SendBytes("\x1b[<32;30;15M");
+  t.SendBytes("\x1b[<0;30;15m");
+  t.SendBytes("\x1b[<35;70;24M");  // the pointer out of the way, no button held
+  Keys(t, "Right", 3);
+  t.SendKey("Enter");
+  const std::string line = "\u2500\u2500\u2500\u2500";
+  ASSERT_TRUE(t.WaitUntil([&](const std::string&) { return ColumnOf(t.Row(15), line) == 30; }))
+      << t.Capture();
+  std::string screen = t.Capture();
+  EXPECT_EQ(screen.find("\u2500"), screen.find(line)) << screen;
+  EXPECT_EQ(screen.find("\u2502"), std::string::npos) << screen;
+  t.SendKey("M-q");
+  ASSERT_TRUE(t.WaitForText("Save changes before continuing?")) << t.Capture();
+  t.SendKey("n");
+  ASSERT_TRUE(t.WaitForExit()) << t.Capture();
+}
+
 }  // namespace
