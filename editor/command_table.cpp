@@ -54,6 +54,7 @@ bool CannotAddLink(const Editor& ed) {
 }
 bool NotOnALink(const Editor& ed) { return ed.links.empty() || LinkAtCursor(ed, ed.current) == 0; }
 bool NoLinks(const Editor& ed) { return ed.links.empty(); }
+bool ClipboardEmpty(const Editor& ed) { return !ed.clipboard.full; }
 bool ImportNotAllowed(const Editor& ed) { return !ImportAllowed(ed); }
 
 // One row per command, in CommandId order (checked below).
@@ -74,8 +75,8 @@ constexpr Command kCommands[] = {
     {kCmdDisplaySize, "Display Size", kKeyF4, 14, nullptr, DisplaySize},
     {kCmdScreenInfo, "Screen Information", kKeyF10, 15, nullptr, ShowScreenInfo},
     {kCmdCopy, "Copy", kKeyF7, 16, nullptr, CopyToClipboard},
-    {kCmdPaste, "Paste", kKeyF8, 17, nullptr, PasteClipboard},
-    {kCmdShowClipboard, "Show Clipboard", kNoKey, 18, nullptr, ShowClipboard},
+    {kCmdPaste, "Paste", kKeyF8, 17, ClipboardEmpty, PasteClipboard},
+    {kCmdShowClipboard, "Show Clipboard", kNoKey, 18, ClipboardEmpty, ShowClipboard},
     {kCmdPaint, "Paint", kKeyAltP, 19, nullptr, Paint},
     {kCmdBoxDraw, "Box Draw", kKeyAltB, 20, NoRoomBelowCursor, BoxDraw},
     {kCmdFill, "Fill", kKeyAltF, 21, nullptr, Fill},

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/console.h"
+#include "editor/clipboard.h"
 #include "editor/confirm_dialogs.h"
 #include "editor/help_file_storage.h"
 #include "editor/screen_library.h"
@@ -41,6 +42,8 @@ void NewHelpFile(Editor& ed) {
   ResetLibrary(ed);
   ed.screens[1].size = SizeWord(ed.con.rows, ed.width);
   ed.changed = false;
+  // Links copied from the old file would lead to screens of the new one.
+  DropClipboardLinks(ed.clipboard);
   // The old file's history would put its screen back into the new one.
   int request = kUndoCanUndo;
   UndoStep(ed, request, 0);

@@ -221,3 +221,54 @@ TEST_F(Menus, TheMenuReopensWhereItWasLeft) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every item of every menu on a three-screen linked file: an item is either
+// disabled by its rule, or choosing it places its command's key (which the
+// main loop runs) or runs its command here. Nothing is left without a command.
+TEST_F(Menus, EveryItemRunsItsCommandOrIsDisabledByItsRule) {
+  const std::vector<FixtureScreen> linked = {
+      Full("\x11Two\x10 and \x11Three\x10", "One", {LinkEntry{1, 2, 4, 2}, LinkEntry{1, 11, 15, 3}}),
+      Full("\x11One\x10", "Two", {LinkEntry{1, 2, 4, 1}}), Full("three", "Three")};
+  OpenFixture("linked.hlp", linked);
+  ed.ownHelpFile = OwnHelpFile(41);
+  ed.clipboard.full = true;
+  ed.clipboard.height = ed.clipboard.width = 1;
+  ed.clipboard.cells = {MakeCell('x', 7)};
+  int disabled = 0, placed = 0, direct = 0;
+  for (const MenuRow& r : MenuRows()) {
+    SCOPED_TRACE(r.text);
+    const Command& c = CommandOf(r.command);
+    ASSERT_NE(c.run, nullptr) << "no command";
+    ed.cursorRow = 1;
+    ed.cursorCol = 3;  // on the first link
+    ed.changed = false;
+    ClearKeys(con);
+    fe.script.clear();
+    LeftAt(r.menu, r.item);
+    fe.Key(kKeyEnter);
+    // Whatever the command opens, Esc leaves it; the last Esc leaves the
+    // menu when the item was disabled.
+    for (int i = 0; i < 4; ++i) fe.Key(kKeyEsc);
+    MenuCommand(ed);
+    if (CommandUnavailable(ed, r.command)) {
+      ++disabled;
+      EXPECT_TRUE(con.keys.empty());
+    } else if (c.key != kNoKey) {
+      ++placed;
+      EXPECT_EQ(Waiting(con), std::vector<int>{c.key});
+      EXPECT_EQ(CommandForKey(c.key), &c);
+    } else {
+      ++direct;
+      EXPECT_TRUE(con.keys.empty());
+    }
+    if (r.command == kCmdNew) OpenFixture("linked.hlp", linked);  // the file back
+  }
+  // Each kind is met: the rules are not all off, nor all on.
+  EXPECT_GT(disabled, 0);
+  EXPECT_GT(placed, 20);
+  EXPECT_GT(direct, 5);
+}
+
+}  // namespace

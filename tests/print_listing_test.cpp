@@ -386,3 +386,24 @@ TEST_F(PrintServer, PortsFollowTheDestinations) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PrintDialog, F1InEitherDialogShowsThePrintPage) {
+  ed.ownHelpFile = OwnHelpFile(6);
+  fe.Key(kKeyF1);
+  fe.Key(kKeyEsc);  // leaves the help
+  fe.Key(kKeyEsc);
+  EXPECT_EQ(SendOutputTo(ed), kPrintAbort);
+  EXPECT_TRUE(AnyFrameShows(fe.frames, 13, "Help 6"));
+  fe.frames.clear();
+  fe.Click(14, 30, kButtonRight);
+  fe.Key(kKeyEsc);
+  fe.Key(kKeyEsc);
+  std::string name;
+  EXPECT_FALSE(AskListingName(ed, name));
+  EXPECT_TRUE(AnyFrameShows(fe.frames, 13, "Help 6"));
+  EXPECT_TRUE(fe.ScriptDone());
+}
+
+}  // namespace

@@ -91,6 +91,19 @@ TEST_F(MenusInTerminal, KeysAndMouseChooseAndEscPutsTheScreenBack) {
   ASSERT_TRUE(tmux.WaitUntil([&](const std::string&) { return tmux.CaptureWithColours() == before; }))
       << tmux.Capture();
 
+  // A click on Block's "Copy" runs Copy: its marquee comes, Esc ends it.
+  tmux.SendKey("Escape");
+  ASSERT_TRUE(tmux.WaitForText("Show Clipboard"));
+  tmux.SendBytes("\x1b[<0;24;3M");
+  tmux.SendBytes("\x1b[<0;24;3m");
+  ASSERT_TRUE(tmux.WaitForText("-Copy-")) << tmux.Capture();
+  EXPECT_EQ(tmux.Capture().find("Show Clipboard"), std::string::npos);
+  tmux.SendKey("Escape");
+  ASSERT_TRUE(tmux.WaitForTextGone("-Copy-")) << tmux.Capture();
+  tmux.SendBytes(park);
+  ASSERT_TRUE(tmux.WaitUntil([&](const std::string&) { return tmux.CaptureWithColours() == before; }))
+      << tmux.Capture();
+
   tmux.SendKey("M-q");
   ASSERT_TRUE(tmux.WaitForText("SCRIBOX STATUS 0")) << tmux.Capture();
   tmux.SendKey("Enter");
@@ -116,6 +129,37 @@ TEST_F(MenusInTerminal, WidthToggleGoesTo40ColumnsAndBack) {
   ASSERT_TRUE(tmux.WaitUntil([&](const std::string&) {
     return tmux.Capture().find("\xe2\x96\x92") == std::string::npos;
   })) << tmux.Capture();
+  tmux.SendKey("M-q");
+  ASSERT_TRUE(tmux.WaitForText("SCRIBOX STATUS 0")) << tmux.Capture();
+  tmux.SendKey("Enter");
+  ASSERT_TRUE(tmux.WaitForExit());
+}
+
+// Print Info from the File menu to a listing file; a second print keeps the
+// first as the backup.
+TEST_F(MenusInTerminal, PrintInfoWritesAListingFile) {
+  TmuxSession tmux;
+  Start(tmux, "three.hlp");
+  ASSERT_TRUE(tmux.WaitForText("SCREEN One")) << tmux.Capture();
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    tmux.SendKey("Escape");
+    ASSERT_TRUE(tmux.WaitForText("Print Info...")) << tmux.Capture();
+    tmux.SendKey("p");
+    ASSERT_TRUE(tmux.WaitForText("Send output to")) << tmux.Capture();
+    tmux.SendKey("F");
+    ASSERT_TRUE(tmux.WaitForText("Name of file to save to?")) << tmux.Capture();
+    tmux.SendText("report");
+    tmux.SendKey("Enter");
+    ASSERT_TRUE(tmux.WaitForTextGone("Name of file to save to?")) << tmux.Capture();
+    ASSERT_TRUE(tmux.WaitUntil([&](const std::string&) {
+      return e2e::RunProgram({"grep", "-c", "Three", dir_ + "/report.LST"}).output == "1\n";
+    }));
+  }
+  e2e::CommandResult listing = e2e::RunProgram({"cat", dir_ + "/report.LST"});
+  for (const char* title : {"One", "Two", "Three", "Listing of file THREE.HLP"})
+    EXPECT_NE(listing.output.find(title), std::string::npos) << title;
+  EXPECT_EQ(e2e::RunProgram({"cmp", dir_ + "/report.LST", dir_ + "/report.bak"}).status, 0);
   tmux.SendKey("M-q");
   ASSERT_TRUE(tmux.WaitForText("SCRIBOX STATUS 0")) << tmux.Capture();
   tmux.SendKey("Enter");
