@@ -116,6 +116,11 @@ TEST_F(CommandRules, MenuDisabledRules) {
        },
        kCmdWidthToggle, true},
       {"fresh history", [](Editor&) {}, kCmdUndo, true},
+      {"nothing copied", [](Editor&) {}, kCmdPaste, true},
+      {"nothing copied", [](Editor&) {}, kCmdShowClipboard, true},
+      {"a block copied", [](Editor& e) { e.clipboard.full = true; }, kCmdPaste, false},
+      {"a block copied", [](Editor& e) { e.clipboard.full = true; }, kCmdShowClipboard, false},
+      {"nothing copied", [](Editor&) {}, kCmdCopy, false},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string(c.what) + " / " + CommandOf(c.id).name);
