@@ -39,11 +39,24 @@ bool TerminalHasMouse(const std::string& kmous) {
 // Button-event and any-event tracking with SGR coordinates.
 constexpr const char kMouseOn[] = "\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 constexpr const char kMouseOff[] = "\x1b[?1006l\x1b[?1003l\x1b[?1002l";
+// Alt as an Esc prefix (xterm's metaSendsEscape): the terminal's own
+// setting is saved first and put back at the end. Terminals without the
+// mode ignore all three.
+constexpr const char kAltEscOn[] = "\x1b[?1036s\x1b[?1036h";
+constexpr const char kAltEscOff[] = "\x1b[?1036r";
+
+// The modes the program sets past ncurses.
+std::string ModesOn(const TerminalFrontend& t) {
+  std::string bytes = kAltEscOn;
+  if (t.mouse) bytes += kMouseOn;
+  return bytes;
+}
 
 // What puts the mouse modes and the cursor shape back.
 std::string ModesOff(const TerminalFrontend& t) {
   std::string bytes;
   if (t.mouse) bytes += kMouseOff;
+  bytes += kAltEscOff;
   if (!t.cursorShapeFormat.empty()) {
     std::string reset = Capability("Se");
     bytes += reset.empty() ? "\x1b[0 q" : reset;
@@ -78,7 +91,8 @@ Frontend* StartTerminal(int inFd, int outFd) {
   nonl();
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
-  meta(stdscr, TRUE);
+  // No meta(): it sends smm, 8-bit meta mode, in which xterm sends Alt+J as
+  // the letter "ê". Raw mode already passes all eight bits of UTF-8 text.
   nodelay(stdscr, TRUE);
   scrollok(stdscr, FALSE);
   leaveok(stdscr, FALSE);
@@ -94,18 +108,17 @@ Frontend* StartTerminal(int inFd, int outFd) {
   std::string restore = ModesOff(*t);
   restore += Capability("sgr0") + Capability("cnorm") + Capability("rmkx") + Capability("rmcup");
   ArmRestore(outFd, restore);
-  // ncurses sends its start-up strings on the first refresh; the mouse
-  // modes go out after them.
+  // ncurses sends its start-up strings on the first refresh; our own modes
+  // go out after them.
   wnoutrefresh(stdscr);
   doupdate();
-  if (t->mouse) WriteAll(outFd, kMouseOn);
+  WriteAll(outFd, ModesOn(*t));
   return t;
 }
 
 void ResumeTerminal(TerminalFrontend& t) {
   reset_prog_mode();
-  WriteAll(t.outFd, Capability("smcup") + Capability("smkx"));
-  if (t.mouse) WriteAll(t.outFd, kMouseOn);
+  WriteAll(t.outFd, Capability("smcup") + Capability("smkx") + ModesOn(t));
   t.shownShape = -1;
   ForgetTerminal(t.writer);
 }

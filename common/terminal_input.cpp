@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string_view>
 
 #include "common/terminal_state.h"
 
@@ -43,19 +44,60 @@ constexpr int kFunctionScans[12] = {59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 133,
 // ncurses numbers F13-F60 as the F keys again with Shift, Ctrl, Ctrl+Shift, Alt.
 constexpr int kFunctionBlocks[5] = {0, kShift, kCtrl, kCtrl | kShift, kAlt};
 
-// terminfo's names for the modified cursor keys: base name + modifier digit.
-struct NamedKey {
+// Keys terminfo names only as extended capabilities: a base name, and a
+// digit that adds modifiers as xterm numbers them (kLFT5 is Ctrl+Left). A
+// base name without a digit is the shifted key (kUP), except where the base
+// carries its own modifier (kcbt, Shift+Tab; kcbt2 is the same key again).
+struct ExtendedKey {
   const char* name;
-  int scan;
+  int scan;   // 0: an ordinary character
+  int ascii;
+  int mask;   // modifiers the base name itself stands for
+  bool plainIsShifted;
 };
-constexpr NamedKey kNamedKeys[] = {
-    {"kUP", 72},  {"kDN", 80},  {"kLFT", 75}, {"kRIT", 77}, {"kHOM", 71},
-    {"kEND", 79}, {"kPRV", 73}, {"kNXT", 81}, {"kIC", 82},  {"kDC", 83},
+constexpr ExtendedKey kExtendedKeys[] = {
+    {"kUP", 72, 0, 0, true},   {"kDN", 80, 0, 0, true},    {"kLFT", 75, 0, 0, true},
+    {"kRIT", 77, 0, 0, true},  {"kHOM", 71, 0, 0, true},   {"kEND", 79, 0, 0, true},
+    {"kPRV", 73, 0, 0, true},  {"kNXT", 81, 0, 0, true},   {"kIC", 82, 0, 0, true},
+    {"kDC", 83, 0, 0, true},   {"kcbt", 15, 0, kShift, false},
+    // The keypad's own names.
+    {"ka2", 72, 0, 0, false},  {"kb1", 75, 0, 0, false},   {"kb3", 77, 0, 0, false},
+    {"kc2", 80, 0, 0, false},  {"kpADD", 0, '+', 0, false}, {"kpSUB", 0, '-', 0, false},
+    {"kpMUL", 0, '*', 0, false}, {"kpDIV", 0, '/', 0, false}, {"kpDOT", 0, '.', 0, false},
+    {"kpCMA", 0, ',', 0, false}, {"kpZRO", 0, '0', 0, false},
 };
+// xterm's modifier digits 2 to 8.
+constexpr int kModifierMasks[9] = {0, 0, kShift, kAlt, kShift | kAlt, kCtrl, kCtrl | kShift, kCtrl | kAlt,
+                                   kCtrl | kShift | kAlt};
+// ncurses numbers the keys of extended capabilities from KEY_MAX up.
+constexpr int kExtendedCodes = 2048;
 
 void AddKey(TerminalFrontend& t, int curses, int scan, int mask) {
-  if (curses <= 0) return;
-  t.keyMap.push_back(CursesKey{curses, PcKeyCode(scan, mask), mask});
+  const int code = PcKeyCode(scan, mask);
+  if (curses <= 0 || code == 0) return;
+  t.keyMap.push_back(CursesKey{curses, code, mask});
+}
+
+void AddExtendedKey(TerminalFrontend& t, int curses, std::string_view name) {
+  size_t digits = name.size();
+  while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9') --digits;
+  std::string_view base = name.substr(0, digits);
+  std::string_view suffix = name.substr(digits);
+  for (const ExtendedKey& k : kExtendedKeys) {
+    if (base != k.name) continue;
+    int mask = k.mask;
+    if (suffix.size() == 1 && suffix[0] >= '2' && suffix[0] <= '8')
+      mask |= kModifierMasks[suffix[0] - '0'];
+    else if (!suffix.empty())
+      return;
+    else if (k.plainIsShifted)
+      mask |= kShift;
+    if (k.scan == 0)
+      t.keyMap.push_back(CursesKey{curses, k.ascii, mask});
+    else
+      AddKey(t, curses, k.scan, mask);
+    return;
+  }
 }
 
 void DeliverDecoded(TerminalFrontend& t, Console& con, bool escWaited, bool& got) {
@@ -133,15 +175,21 @@ void BuildKeyMap(TerminalFrontend& t) {
   for (const FixedKey& k : kFixedKeys) AddKey(t, k.curses, k.scan, k.mask);
   for (int block = 0; block < 5; ++block)
     for (int f = 0; f < 12; ++f) AddKey(t, KEY_F(block * 12 + f + 1), kFunctionScans[f], kFunctionBlocks[block]);
-  // The Ctrl, Alt and Shift forms have no fixed ncurses codes: ask terminfo
-  // for each name and take the code ncurses gave its string.
-  static constexpr int kModifierMasks[8] = {0, 0, kShift, kAlt, kShift | kAlt, kCtrl, kCtrl | kShift, kCtrl | kAlt};
-  for (const NamedKey& k : kNamedKeys) {
-    for (int digit = 2; digit <= 7; ++digit) {
+  // The keys of extended capabilities get their ncurses codes at run time:
+  // each such code is known by its capability's name.
+  for (int code = KEY_MAX + 1; code <= KEY_MAX + kExtendedCodes; ++code) {
+    const char* name = keyname(code);
+    if (name != nullptr) AddExtendedKey(t, code, name);
+  }
+  // An extended name whose string is also a standard key's (rxvt's kEND5 is
+  // its kel) got that key's code instead: look the strings up as well.
+  for (const ExtendedKey& k : kExtendedKeys) {
+    for (int digit = 2; digit <= 8; ++digit) {
       std::string name = std::string(k.name) + static_cast<char>('0' + digit);
       const char* seq = tigetstr(name.c_str());
       if (seq == nullptr || seq == reinterpret_cast<const char*>(-1)) continue;
-      AddKey(t, key_defined(seq), k.scan, kModifierMasks[digit]);
+      int code = key_defined(seq);
+      if (code > 0 && code <= KEY_MAX) AddExtendedKey(t, code, name);
     }
   }
   // Mouse reports are read by the decoder, not by ncurses.
