@@ -53,6 +53,22 @@ struct CommandResult {
   std::string output;
 };
 
+// posix_spawn's argument and environment arrays: the test's environment
+// without tmux's own variables, then the extra entries.
+struct SpawnVectors {
+  std::vector<std::string> env;
+  std::vector<char*> args, envp;
+  SpawnVectors(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
+    for (char** e = environ; *e; ++e)
+      if (std::strncmp(*e, "TMUX=", 5) != 0 && std::strncmp(*e, "TMUX_PANE=", 10) != 0) env.push_back(*e);
+    for (const std::string& e : extraEnv) env.push_back(e);
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+  }
+};
+
 // Runs a program with arguments (no shell), collecting its standard output.
 inline CommandResult RunProgram(const std::vector<std::string>& argv,
                                 const std::vector<std::string>& extraEnv = {}) {
@@ -61,22 +77,16 @@ inline CommandResult RunProgram(const std::vector<std::string>& argv,
   // keep the pipe open (and the read below waiting) after the client ends.
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0) return result;
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "TMUX=", 5) != 0 && std::strncmp(*e, "TMUX_PANE=", 10) != 0) env.push_back(*e);
-  for (const std::string& e : extraEnv) env.push_back(e);
-  std::vector<char*> args, envp;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
+  SpawnVectors v(argv, extraEnv);
+  char** const args = v.args.data();
+  char** const envp = v.envp.data();
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
   posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   pid_t pid = 0;
-  int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+  int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args, envp);
   posix_spawn_file_actions_destroy(&actions);
   close(pipeFds[1]);
   if (rc != 0) {
