@@ -25,6 +25,7 @@ ViewerHost ResidentViewerHost() {
   h.clickOnAllReleased = true;
   h.discardClicksAtExit = true;
   h.buzzOnRefusal = true;
+  h.cutOneRow = true;
   return h;
 }
 
@@ -119,24 +120,27 @@ bool ShowScreen(View& v, int s) {
     return false;
   }
   int h = v.screen.height, w = v.screen.width;
-  if (h > v.rows || w > v.cols) {
+  bool cut = v.host.cutOneRow && h == v.rows + 1;
+  if ((h > v.rows && !cut) || w > v.cols) {
     v.stop = Stop::kRefused;
     return false;
   }
-  std::erase_if(v.screen.links, [&](const LinkEntry& l) { return !LinkInsideImage(l, h, w); });
+  std::erase_if(v.screen.links, [&](const LinkEntry& l) { return !LinkInsideImage(l, h, w) || (cut && l.row == h); });
 
   v.top = v.wantTop > 0 ? v.wantTop : (v.rows - h) / 2 + 1;
   v.left = v.wantLeft > 0 ? v.wantLeft : (v.cols - w) / 2 + 1;
-  if (v.top + h - 1 > v.rows) v.top = v.rows - h + 1;
+  if (v.top + h - 1 > v.rows) v.top = cut ? 1 : v.rows - h + 1;
   if (v.left + w - 1 > v.cols) v.left = v.cols - w + 1;
   v.bottom = v.top + h - 1;
   v.right = v.left + w - 1;
 
   HideMouse(v.con);
   RestoreRect(v.con, 1, 1, v.rows, v.cols, v.saved);
+  // Unpacked whole: the row below the display is dropped cell by cell.
   UnpackImage(v.con, v.top, v.left, v.bottom, v.right, v.screen.image.data(),
               v.screen.image.size(), true, v.xlat.data());
   ShowMouse(v.con);
+  if (cut) v.bottom = v.rows;
 
   v.shownScreen = s;
   v.curRow = v.top;

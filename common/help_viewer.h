@@ -24,6 +24,9 @@ struct ViewerHost {
   bool flushClicksAtEntry = false;
   bool discardClicksAtExit = false;
   bool buzzOnRefusal = false;  // bad screen number, link target or size
+  // A screen one row taller than the display shows with its last row cut
+  // off (a 25-row screen on a 24-row terminal); its links there are skipped.
+  bool cutOneRow = false;
   // Shows a failure text. Unset: the failure gives the low buzz instead.
   std::function<void(const std::string&)> reportFailure;
 };

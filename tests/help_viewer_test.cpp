@@ -141,6 +141,35 @@ TEST(HelpViewer, TabAndShiftTabGoInReadingOrderAndWrapByTableOrder) {
   EXPECT_EQ(cursors, want);
 }
 
+// On a 24-row terminal a 25-row screen shows without its last row, whose
+// links Tab passes over; a taller one is refused with the buzz.
+TEST(HelpViewer, ResidentCutsTheLastRowOfAScreenOneRowTooTall) {
+  FixtureScreen tall = Filled(25, 40, '.', {{2, 3, 5, 1}, {25, 3, 5, 1}, {10, 3, 5, 1}});
+  tall.text[23] = std::string(40, 'L');  // the last row shown
+  tall.text[24] = std::string(40, 'X');  // the row cut off
+  std::string path = WriteFixture("tall.hlp", BuildHelpFile({tall, Filled(26, 40, '-')}));
+  Rig rig(24, 80);
+  for (int key : {kKeyTab, kKeyTab, kKeyTab, kKeyEsc}) rig.fe.Key(key);
+  EXPECT_TRUE(rig.View(ResidentViewerHost(), path));
+  size_t frame = 0;
+  for (int row = 1; row <= 24; ++row)
+    EXPECT_EQ(CellChar(rig.FrameCell(frame, row, 21)), row == 24 ? 'L' : '.') << row;
+  std::vector<std::pair<int, int>> cursors;
+  for (const CursorState& c : rig.fe.cursors) cursors.push_back(CursorAt(c));
+  std::vector<std::pair<int, int>> want = {{2, 23}, {10, 23}, {2, 23}, {10, 23}};
+  EXPECT_EQ(cursors, want);
+  EXPECT_EQ(rig.con.cells, rig.background);
+
+  Rig taller(24, 80);
+  taller.fe.Key(kKeyEsc);
+  EXPECT_FALSE(taller.View(ResidentViewerHost(), path, 2));
+  EXPECT_EQ(taller.fe.lowBuzzes, 1);
+  // The editor keeps its display's rows: no cut there.
+  Rig editor(24, 80);
+  editor.fe.Key(kKeyEsc);
+  EXPECT_FALSE(editor.View(EditorViewerHost(), path));
+}
+
 TEST(HelpViewer, ArrowsStayInsideTheCursorArea) {
   // A 5 by 8 image at row 1, column 1 with its only link in the top-left cell.
   struct Case {
@@ -443,7 +472,7 @@ TEST(HelpViewer, DamagedFilesNeverDrawOutsideTheImageAndEndWithTheDisplayRestore
   }
   {
     FixtureScreen s = base();
-    s.height = 26;
+    s.height = 27;  // one row more the resident host shows cut
     cases.push_back({"taller than the display", bytesOf({s})});
   }
   {
