@@ -10,6 +10,7 @@
 #include "editor/file_commands.h"
 #include "editor/hyperlinks.h"
 #include "editor/info_dialogs.h"
+#include "editor/large_screen.h"
 #include "editor/menu_command.h"
 #include "editor/line_commands.h"
 #include "editor/line_drawing.h"
@@ -155,10 +156,15 @@ int CommandHelp(CommandId id) { return CommandOf(id).helpScreen; }
 
 bool CommandUnavailable(const Editor& ed, CommandId id) {
   const Command& c = CommandOf(id);
+  if (!ImageFitsDisplay(ed, ed.current) && ChangesScreen(id)) return true;
   return c.unavailable != nullptr && c.unavailable(ed);
 }
 
 void DispatchKey(Editor& ed, int code) {
+  if (RefusedOnLargeScreen(ed, code)) {
+    Beep(ed.con);
+    return;
+  }
   if (code >= kFirstTypable && code <= kLastTypable) {
     TypeCharacter(ed, code);
     return;

@@ -6,6 +6,7 @@
 #include "editor/clipboard.h"
 #include "editor/file_dialog.h"
 #include "editor/file_moves.h"
+#include "editor/large_screen.h"
 #include "editor/screen_library.h"
 #include "editor/undo.h"
 #include "editor/window_stack.h"
@@ -16,7 +17,6 @@ void ShowMessage(Editor& ed, const std::string& text) { MessageBox(ed, text); }
 void ShowFileError(Editor& ed) { MessageBox(ed, ErrorMessage(FileErrorNumber(ed.files))); }
 
 constexpr char kSignature[] = "VQM";
-constexpr char kScreenTooLarge[] = "Screen is larger than the display";
 
 // Offset of screen s's data by the sum rule over the editor's table.
 int64_t DataPosition(const Editor& ed, int s) {
@@ -255,7 +255,7 @@ bool StoreScreen(Editor& ed, int s) {
   SetCursorVisible(ed.con, false);
   ScreenEntry& entry = ed.screens[static_cast<size_t>(s)];
   Rect r = ImageRect(ed, s);
-  if (r.top < 1 || r.left < 1 || r.bottom > ed.con.rows || r.right > ed.width) {
+  if (!ImageFitsDisplay(ed, s)) {
     // Part of the image lies off the display (made on more rows): packing
     // the display would blank that part in the file.
     if (!ed.changed && !ed.helpFileName.empty()) {

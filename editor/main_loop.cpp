@@ -2,6 +2,8 @@
 
 #include "help_file_storage.h"
 #include "command_table.h"
+#include "large_screen.h"
+#include "window_stack.h"
 #include "editor/editor_state.h"
 
 namespace {
@@ -99,6 +101,13 @@ void MainLoop(Editor& ed) {
   }
 
   while (!ed.quit) {
+    if (ImageFitsDisplay(ed, ed.current)) {
+      loop.toldScreen = 0;
+    } else if (loop.toldScreen != ed.current) {
+      // Once on entering it: it is shown cut off, and read-only.
+      MessageBox(ed, kScreenTooLarge);
+      loop.toldScreen = ed.current;
+    }
     if (ed.cursorCol > ed.width) ed.cursorCol = ed.width;
     SetCursor(con, ed.cursorRow, ed.cursorCol);
     SetCursorVisible(con, true);

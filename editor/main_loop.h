@@ -8,6 +8,8 @@ struct Editor;
 
 struct LoopState {
   int shapeStart = 6, shapeStop = 7;
+  // The screen too large for the display that was last told of, 0 for none.
+  int toldScreen = 0;
 };
 
 // The cursor shape of the editing loop for a display class.

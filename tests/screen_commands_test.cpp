@@ -5,6 +5,7 @@
 #include "editor/file_commands.h"
 #include "editor/file_moves.h"
 #include "editor/command_table.h"
+#include "editor/main_loop.h"
 #include "editor/quit_command.h"
 #include "editor/screen_picker.h"
 #include "editor/undo.h"
@@ -202,6 +203,37 @@ TEST_F(ScreenCommands, EveryTitleCommandStartsAtTheFieldsFirstColumn) {
   EditTitle(ed);
   EXPECT_EQ(TitleText(ed.screens[2]), "Xeta                ");
   EXPECT_TRUE(fe.ScriptDone());
+}
+
+TEST_F(ScreenCommands, AScreenTallerThanTheDisplayIsShownReadOnlyAndCanAlwaysBeLeft) {
+  OpenFixture("a.hlp", {Full("one", "One"), TextScreen(50, 80, {"tall"}), Full("three", "Three")});
+  Bytes before = ReadBytes(dir / "a.hlp");
+  fe.Key(kKeyPgDn);
+  fe.Key(' ');  // the message, once
+  // Keys that would change the screen only beep.
+  for (int key : std::vector<int>{'x', kKeyEnter, kKeyBackspace, kKeyDel, kKeyIns, kKeyAltT, kKeyAltM, kKeyF2, kKeyAltD})
+    fe.Key(key);
+  fe.Key(kKeyDown);  // moving about is fine
+  fe.Key(kKeyPgDn);  // and so is leaving
+  fe.Key(kKeyAltJ);  // back by Jump To: the message again
+  fe.Key(kKeyDown);
+  fe.Key(kKeyEnter);
+  fe.Key(' ');
+  fe.Key(kKeyPgUp);
+  fe.Key(kKeyAltQ);
+  MainLoop(ed);
+  EXPECT_TRUE(fe.ScriptDone());
+  EXPECT_EQ(fe.bells, 9);
+  EXPECT_EQ(ed.current, 1);
+  EXPECT_EQ(ReadBytes(dir / "a.hlp"), before);
+  int shown = 0;
+  bool showing = false;
+  for (const CellBuffer& f : fe.frames) {
+    bool now = FrameText(f, 12, 1, 80).find("Screen is larger than the display") != std::string::npos;
+    if (now && !showing) ++shown;
+    showing = now;
+  }
+  EXPECT_EQ(shown, 2);
 }
 
 TEST_F(ScreenCommands, ClearEntireWritesAMiddleScreenAtOnceButOnlyClearsAnOnlyOne) {
