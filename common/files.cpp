@@ -2,12 +2,15 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -48,6 +51,10 @@ constexpr MessageRow kMessages[] = {
     {85, "Locking conflict"},
     {86, "Sharing conflict"},
     {87, "Read-only conflict"},
+    {kErrorChangedByAnother, "Help file was changed by another program"},
+    {kErrorDamaged, "Help file is damaged"},
+    {kErrorNotRegularFile, "Not a regular file"},
+    {kErrorIsDirectory, "Is a directory"},
     {100, "Insufficient number of elements"},
 };
 
@@ -80,7 +87,12 @@ int FileErrorNumber(const Files& files) { return files.errorNumber; }
 void SetFileErrorNumber(Files& files, int n) { files.errorNumber = n; }
 
 std::string ErrorMessage(int n) {
-  if (n > kErrorOther) n = kErrorOther;
+  if (n > kErrnoBase) {
+    char buf[256];
+    // The GNU variant returns its text rather than filling the buffer.
+    return strerror_r(n - kErrnoBase, buf, sizeof buf);
+  }
+  if (n > kErrorRefused) n = kErrorRefused;
   for (const MessageRow& row : kMessages)
     if (row.number == n) return row.text;
   return "Undefined error";
@@ -114,8 +126,10 @@ int ErrorNumberFromErrno(int err, const std::string& path) {
       return kErrorBadFileName;
     case EXDEV:
       return kErrorRenameAcrossDisks;
+    case EWOULDBLOCK:
+      return kErrorLockingConflict;
     default:
-      return kErrorOther;
+      return err > 0 ? kErrnoBase + err : kErrnoBase + EIO;
   }
 }
 
@@ -123,11 +137,22 @@ int OpenFile(Files& files, const std::string& path, OpenMode mode) {
   if (Fault(files, FileOp::kOpen, path)) return -1;
   struct stat st {};
   if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    files.errorNumber = kErrorAccessDenied;
+    files.errorNumber = kErrorIsDirectory;
     return -1;
   }
-  int fd = open(path.c_str(), (mode == OpenMode::kRead ? O_RDONLY : O_RDWR) | O_CLOEXEC);
-  if (fd < 0) Fail(files, path);
+  // Non-blocking, so that a FIFO's open returns at once to be refused.
+  int fd = open(path.c_str(),
+                (mode == OpenMode::kRead ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    Fail(files, path);
+    return -1;
+  }
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    files.errorNumber = S_ISDIR(st.st_mode) ? kErrorIsDirectory : kErrorNotRegularFile;
+    close(fd);
+    return -1;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
 
@@ -144,50 +169,6 @@ void CloseFile(Files& files, int handle) {
     return;
   }
   if (close(handle) != 0) Fail(files);
-}
-
-long ReadFile(Files& files, int handle, void* buf, long count) {
-  if (Fault(files, FileOp::kRead)) return 0;
-  if (count <= 0) {
-    if (count < 0) files.errorNumber = kErrorBufferTooSmall;
-    return 0;
-  }
-  long done = 0;
-  auto* p = static_cast<char*>(buf);
-  while (done < count) {
-    ssize_t got = read(handle, p + done, static_cast<size_t>(count - done));
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      Fail(files);
-      return done;
-    }
-    if (got == 0) break;
-    done += got;
-  }
-  if (done < count) files.errorNumber = kErrorInputPastEnd;
-  return done;
-}
-
-long WriteFile(Files& files, int handle, const void* buf, long count) {
-  if (Fault(files, FileOp::kWrite)) return 0;
-  if (count <= 0) {
-    if (count < 0) files.errorNumber = kErrorBufferTooSmall;
-    return 0;
-  }
-  long done = 0;
-  const auto* p = static_cast<const char*>(buf);
-  while (done < count) {
-    ssize_t put = write(handle, p + done, static_cast<size_t>(count - done));
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      Fail(files);
-      return done;
-    }
-    if (put == 0) break;
-    done += put;
-  }
-  if (done < count && files.errorNumber == 0) files.errorNumber = kErrorDiskFull;
-  return done;
 }
 
 void SeekFile(Files& files, int handle, int64_t position) {
@@ -217,6 +198,114 @@ void TruncateFile(Files& files, int handle, int64_t length) {
 void SyncFile(Files& files, int handle) {
   if (Fault(files, FileOp::kSync)) return;
   if (fsync(handle) != 0) Fail(files);
+}
+
+namespace {
+
+// One read or write, repeated until done or the end of the file; at the file
+// position when position is negative. Fewer bytes than asked sets 62 for a
+// read and 61 for a write.
+long Transfer(Files& files, int handle, int64_t position, void* buf, long count, bool write) {
+  if (Fault(files, write ? FileOp::kWrite : FileOp::kRead)) return 0;
+  if (count <= 0) {
+    if (count < 0) files.errorNumber = kErrorBufferTooSmall;
+    return 0;
+  }
+  long done = 0;
+  auto* p = static_cast<char*>(buf);
+  while (done < count) {
+    const auto n = static_cast<size_t>(count - done);
+    const auto at = static_cast<off_t>(position + done);
+    ssize_t moved = write ? (position < 0 ? ::write(handle, p + done, n) : pwrite(handle, p + done, n, at))
+                          : (position < 0 ? read(handle, p + done, n) : pread(handle, p + done, n, at));
+    if (moved < 0) {
+      if (errno == EINTR) continue;
+      Fail(files);
+      return done;
+    }
+    if (moved == 0) break;
+    done += moved;
+  }
+  if (done < count && files.errorNumber == 0) files.errorNumber = write ? kErrorDiskFull : kErrorInputPastEnd;
+  return done;
+}
+
+}  // namespace
+
+long ReadFile(Files& files, int handle, void* buf, long count) {
+  return Transfer(files, handle, -1, buf, count, false);
+}
+
+long WriteFile(Files& files, int handle, const void* buf, long count) {
+  return Transfer(files, handle, -1, const_cast<void*>(buf), count, true);
+}
+
+long ReadFileAt(Files& files, int handle, int64_t position, void* buf, long count) {
+  if (position < 0) {
+    files.errorNumber = kErrorInvalidParameter;
+    return 0;
+  }
+  return Transfer(files, handle, position, buf, count, false);
+}
+
+long WriteFileAt(Files& files, int handle, int64_t position, const void* buf, long count) {
+  if (position < 0) {
+    files.errorNumber = kErrorInvalidParameter;
+    return 0;
+  }
+  return Transfer(files, handle, position, const_cast<void*>(buf), count, true);
+}
+
+void LockFile(Files& files, int handle, bool exclusive) {
+  if (Fault(files, FileOp::kLock)) return;
+  while (flock(handle, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    Fail(files);
+    return;
+  }
+}
+
+bool IdentifyFile(Files& files, int handle, FileIdentity& identity) {
+  if (Fault(files, FileOp::kStat)) return false;
+  struct stat st {};
+  if (fstat(handle, &st) != 0) {
+    Fail(files);
+    return false;
+  }
+  identity.device = st.st_dev;
+  identity.inode = st.st_ino;
+  identity.size = st.st_size;
+  identity.modifiedSeconds = st.st_mtim.tv_sec;
+  identity.modifiedNanoseconds = st.st_mtim.tv_nsec;
+  return true;
+}
+
+bool DirectoryOfWritable(const std::string& path) {
+  size_t slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? std::string(".")
+                    : slash == 0              ? std::string("/")
+                                              : path.substr(0, slash);
+  return access(dir.c_str(), W_OK | X_OK) == 0;
+}
+
+std::string StateDirectory(bool make) {
+  std::string base;
+  if (const char* xdg = getenv("XDG_STATE_HOME"); xdg != nullptr && xdg[0] == '/') {
+    base = xdg;
+  } else if (const char* home = getenv("HOME"); home != nullptr && home[0] == '/') {
+    base = std::string(home) + "/.local/state";
+  } else {
+    return std::string();
+  }
+  // Each missing level is made in turn, private to the user.
+  std::string dir = base + "/scribox";
+  for (size_t at = dir.find('/', 1); make; at = dir.find('/', at + 1)) {
+    mkdir(dir.substr(0, at).c_str(), 0700);
+    if (at == std::string::npos) break;
+  }
+  struct stat st {};
+  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::string();
+  return dir;
 }
 
 void DeleteFile(Files& files, const std::string& path) {

@@ -23,6 +23,7 @@ enum class FileOp {
   kSearch,
   kStat,
   kAttributes,
+  kLock,
 };
 
 struct Files {
@@ -48,23 +49,34 @@ enum FileErrorCode : int {
   kErrorTooManyHandles = 78,
   kErrorInvalidParameter = 82,
   kErrorBufferTooSmall = 83,
-  kErrorOther = 127,  // a failure the table has no number for
+  kErrorLockingConflict = 85,
+  // Numbers the file layer and the editor give beside the table's.
+  kErrorChangedByAnother = 88,  // the help file is not the one last read
+  kErrorDamaged = 89,           // a screen cannot be read as the format says
+  kErrorNotRegularFile = 90,    // a FIFO, a device, a socket
+  kErrorIsDirectory = 91,
   // The editor's own refusal: nothing was written, nothing was damaged, and
   // the caller goes on without a message.
   kErrorRefused = 127,
+  // An errno with no number of its own in the table: kErrnoBase + errno,
+  // whose message is the system's text for it. No failure is ever taken for
+  // the editor's refusal.
+  kErrnoBase = 1000,
 };
 
 bool FileError(const Files& files);
 int FileErrorNumber(const Files& files);
 void SetFileErrorNumber(Files& files, int n);
-// The text of the message table for n (numbers above 127 count as 127).
+// The text of the message table for n (numbers 128 to 999 count as 127;
+// from kErrnoBase on, the system's text for the errno).
 std::string ErrorMessage(int n);
 // The number an errno value maps to, as the platform mapping fixes it.
 int ErrorNumberFromErrno(int err, const std::string& path = std::string());
 
 enum class OpenMode { kRead, kReadWrite };
 
-// Handles are file descriptors; -1 when the operation failed.
+// Handles are file descriptors; -1 when the operation failed. Only regular
+// files open: a FIFO or a device would block or be read forever.
 int OpenFile(Files& files, const std::string& path, OpenMode mode);
 // Creates (or empties) a file, open for reading and writing. Mode bits as for
 // creat(2), before the umask.
@@ -78,6 +90,31 @@ void SeekFile(Files& files, int handle, int64_t position);
 int64_t FileLength(Files& files, int handle);
 void TruncateFile(Files& files, int handle, int64_t length);
 void SyncFile(Files& files, int handle);
+// Positioned reads and writes: the file position is left alone. The same
+// short-count errors as ReadFile and WriteFile.
+long ReadFileAt(Files& files, int handle, int64_t position, void* buf, long count);
+long WriteFileAt(Files& files, int handle, int64_t position, const void* buf, long count);
+// An advisory lock on the whole file, held until the handle is closed. It
+// never waits: a lock held elsewhere sets 85.
+void LockFile(Files& files, int handle, bool exclusive);
+
+// What tells one file, and one state of it, from another.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t size = -1;
+  int64_t modifiedSeconds = 0;
+  long modifiedNanoseconds = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+bool IdentifyFile(Files& files, int handle, FileIdentity& identity);
+// True when the user may create files in the directory of path (a sticky
+// directory counts: the files made there are the user's own).
+bool DirectoryOfWritable(const std::string& path);
+// The user's state directory for the editor (XDG_STATE_HOME, else
+// ~/.local/state, then /scribox); made when missing if make is set. Empty
+// when there is none.
+std::string StateDirectory(bool make);
 void DeleteFile(Files& files, const std::string& path);
 void RenameFile(Files& files, const std::string& from, const std::string& to);
 // True when a regular file of that name exists; a missing file sets 53.

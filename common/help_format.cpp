@@ -191,6 +191,17 @@ std::vector<LinkEntry> ParseLinkBlock(const uint8_t* bytes, size_t length, int m
   return links;
 }
 
+bool LinkBlockParses(const uint8_t* bytes, size_t length, int height, int width) {
+  if (bytes == nullptr || length == 0 || bytes[0] == 0 || length != 1 + 4 * size_t{bytes[0]})
+    return false;
+  for (size_t k = 0; k < bytes[0]; ++k) {
+    const uint8_t* p = bytes + 1 + 4 * k;
+    if (p[0] < 1 || p[0] > height || p[1] < 1 || p[1] > width || p[2] < 1 || p[2] > width)
+      return false;
+  }
+  return true;
+}
+
 HelpCheck ReadHelpTable(Files& files, int handle, bool requireSignature, HelpTable& table) {
   table = HelpTable{};
   table.fileLength = FileLength(files, handle);
@@ -198,7 +209,9 @@ HelpCheck ReadHelpTable(Files& files, int handle, bool requireSignature, HelpTab
   if (table.fileLength == 0) return HelpCheck::kEmpty;
   uint8_t header[kHeaderBytes] = {};
   SeekFile(files, handle, 0);
-  long got = ReadFile(files, handle, header, kHeaderBytes);
+  long got = FileError(files) ? 0 : ReadFile(files, handle, header, kHeaderBytes);
+  // A read that failed is no verdict on the file's bytes.
+  if (FileError(files) && FileErrorNumber(files) != 62) return HelpCheck::kOpenFailed;
   if (requireSignature && (got < 3 || std::memcmp(header, "VQM", 3) != 0))
     return HelpCheck::kBadSignature;
   if (got < 4) return HelpCheck::kTableShort;
@@ -208,9 +221,10 @@ HelpCheck ReadHelpTable(Files& files, int handle, bool requireSignature, HelpTab
     return HelpCheck::kTableShort;
   std::vector<uint8_t> raw(static_cast<size_t>(kScreenEntryBytes) * table.count);
   SeekFile(files, handle, kHeaderBytes);
+  if (FileError(files)) return HelpCheck::kOpenFailed;
   if (ReadFile(files, handle, raw.data(), static_cast<long>(raw.size())) !=
       static_cast<long>(raw.size()))
-    return HelpCheck::kTableShort;
+    return FileErrorNumber(files) == 62 ? HelpCheck::kTableShort : HelpCheck::kOpenFailed;
   table.screens.reserve(static_cast<size_t>(table.count));
   for (int i = 0; i < table.count; ++i)
     table.screens.push_back(DecodeScreenEntry(raw.data() + static_cast<size_t>(kScreenEntryBytes) * i));

@@ -19,6 +19,15 @@ constexpr uint8_t kLinkOpenMarker = 17;
 constexpr uint8_t kLinkCloseMarker = 16;
 constexpr uint8_t kCodeAttribute = 255;
 constexpr uint8_t kCodeRun = 254;
+// The largest screen the editor makes, and so the largest help file: 255
+// such screens, every cell a change of attribute (3 bytes), full link blocks.
+constexpr int kMaxScreenRows = 50;
+constexpr int kMaxScreenCols = 80;
+constexpr int kMaxImageBytes = 3 * kMaxScreenRows * kMaxScreenCols;
+constexpr int kMaxLinkBlockBytes = 1 + 4 * kMaxLinks;
+constexpr int64_t kLargestHelpFile =
+    kHeaderBytes + int64_t{kScreenEntryBytes} * kMaxScreens +
+    int64_t{kMaxScreens} * (kMaxImageBytes + kMaxLinkBlockBytes);
 
 struct ScreenEntry {
   uint16_t imageLength = 0;
@@ -29,6 +38,7 @@ struct ScreenEntry {
 
   int Height() const { return size >> 8; }
   int Width() const { return size & 255; }
+  bool operator==(const ScreenEntry&) const = default;
 };
 
 struct LinkEntry {
@@ -68,6 +78,9 @@ void UnpackImage(Console& con, int row1, int col1, int row2, int col2, const uin
 std::vector<uint8_t> BuildLinkBlock(const std::vector<LinkEntry>& links);
 // Reads at most maxLinks links of a link block; never reads past length.
 std::vector<LinkEntry> ParseLinkBlock(const uint8_t* bytes, size_t length, int maxLinks);
+// True when a link block holds a count and exactly that many links, each on
+// a row of an image of the given size and between columns inside it.
+bool LinkBlockParses(const uint8_t* bytes, size_t length, int height, int width);
 
 // What a reader found wrong with a help file.
 enum class HelpCheck {

@@ -114,6 +114,14 @@ struct Editor {
   std::vector<LinkEntry> links;  // the current screen's, at most 255
   bool changed = false;          // the current screen has unsaved changes
   std::string helpFileName;      // empty while the file has no name
+  // The help file as last read or written: a store into a file that has
+  // since become another is refused.
+  FileIdentity fileIdentity;
+  std::vector<ScreenEntry> fileTable;
+  // The current screen could not be read as the format says: it is shown
+  // but never stored.
+  bool screenDamaged = false;
+  int damagedScreen = 0;  // the screen the last report of damage names
   int width = 80;                // C, the editing width: 80 or 40
 
   // The pen and the cursor.

@@ -6,6 +6,7 @@
 #include "editor/clipboard.h"
 #include "editor/file_dialog.h"
 #include "editor/file_moves.h"
+#include "editor/help_file_journal.h"
 #include "editor/large_screen.h"
 #include "editor/screen_library.h"
 #include "editor/undo.h"
@@ -13,173 +14,323 @@
 
 namespace {
 
+constexpr char kRolledBack[] = "The last store into this file had not finished: it was undone";
+// Pieces of the one pass that rewrites a file's tail.
+constexpr long kPieceBytes = 1 << 20;
+
 void ShowMessage(Editor& ed, const std::string& text) { MessageBox(ed, text); }
-void ShowFileError(Editor& ed) { MessageBox(ed, ErrorMessage(FileErrorNumber(ed.files))); }
 
-constexpr char kSignature[] = "VQM";
-
-// Offset of screen s's data by the sum rule over the editor's table.
-int64_t DataPosition(const Editor& ed, int s) {
-  int64_t p = HeaderBytes(ed.screenCount);
-  for (int i = 1; i < s; ++i)
-    p += ed.screens[static_cast<size_t>(i)].imageLength +
-         ed.screens[static_cast<size_t>(i)].linkBytes;
-  return p;
+// Closes a handle without losing the error that made the caller give up.
+void CloseKeepingError(Files& files, int handle) {
+  int error = FileErrorNumber(files);
+  CloseFile(files, handle);
+  SetFileErrorNumber(files, error);
 }
 
-// The in-place update of the open copy: steps of a store on the file.
-bool UpdateInPlace(Editor& ed, int handle, int s, int fileCount, int64_t oldLength,
-                   const std::vector<uint8_t>& data) {
-  Files& files = ed.files;
-  const int n = ed.screenCount;
-  const auto newLength = static_cast<int64_t>(data.size());
-  ScreenEntry& entry = ed.screens[static_cast<size_t>(s)];
-  if (fileCount < n) {
-    for (int i = 1; i <= fileCount; ++i) ed.screens[static_cast<size_t>(i)].dataOffset += 30;
-    OpenGap(files, handle, HeaderBytes(fileCount), kScreenEntryBytes);
-    if (FileError(files)) return false;
-    int64_t end = FileLength(files, handle);
-    if (FileError(files)) return false;
-    entry.dataOffset = static_cast<uint32_t>(end);
-    for (int i = 1; i <= n; ++i)
-      if (!WriteRecord(files, handle, ed.screens[static_cast<size_t>(i)], i)) return false;
-    if (!WriteAt(files, handle, end, data.data(), static_cast<long>(data.size()))) return false;
-    uint8_t count = static_cast<uint8_t>(n);
-    return WriteAt(files, handle, 3, &count, 1);
+// The help file open and locked, as it is now.
+struct LockedFile {
+  int handle = -1;
+  FileIdentity identity;
+  HelpTable table;
+  HelpCheck check = HelpCheck::kOpenFailed;
+};
+
+// Opens a help file with the lock a reader holds and reads its table through
+// the format's reader. False when it cannot be opened or locked.
+bool OpenForReading(Files& files, const std::string& name, LockedFile& f) {
+  f.handle = OpenFile(files, name, OpenMode::kRead);
+  if (f.handle < 0) return false;
+  LockFile(files, f.handle, false);
+  if (!FileError(files)) IdentifyFile(files, f.handle, f.identity);
+  if (FileError(files)) {
+    CloseKeepingError(files, f.handle);
+    f.handle = -1;
+    return false;
   }
-  int64_t p = DataPosition(ed, s);
-  if (newLength < oldLength) CloseGap(files, handle, p, oldLength - newLength);
-  if (newLength > oldLength) OpenGap(files, handle, p, newLength - oldLength);
-  if (FileError(files)) return false;
-  entry.dataOffset = static_cast<uint32_t>(p);
-  if (!WriteAt(files, handle, p, data.data(), static_cast<long>(data.size()))) return false;
-  if (!WriteRecord(files, handle, ed.screens[static_cast<size_t>(s)], s)) return false;
-  for (int j = s + 1; j <= n; ++j) {
-    ScreenEntry& later = ed.screens[static_cast<size_t>(j)];
-    later.dataOffset = static_cast<uint32_t>(later.dataOffset + (newLength - oldLength));
-    if (!WriteRecord(files, handle, ed.screens[static_cast<size_t>(j)], j)) return false;
+  f.check = ReadHelpTable(files, f.handle, true, f.table);
+  return true;
+}
+
+void NoteFile(Editor& ed, const LockedFile& f) {
+  ed.fileIdentity = f.identity;
+  ed.fileTable = f.table.screens;
+}
+
+// The editor's table becomes the file's, as another program left it.
+void TakeTable(Editor& ed, const LockedFile& f) {
+  for (int i = 1; i <= kMaxScreens; ++i)
+    ed.screens[static_cast<size_t>(i)] =
+        i <= f.table.count ? f.table.screens[static_cast<size_t>(i - 1)] : BlankScreenEntry();
+  ed.screenCount = f.table.count;
+  NoteFile(ed, f);
+}
+
+std::vector<uint8_t> EncodeTable(const uint8_t header[kHeaderBytes],
+                                 const std::vector<ScreenEntry>& screens) {
+  std::vector<uint8_t> out(header, header + kHeaderBytes);
+  out[3] = static_cast<uint8_t>(screens.size());
+  uint8_t rec[kScreenEntryBytes];
+  for (const ScreenEntry& e : screens) {
+    EncodeScreenEntry(e, rec);
+    out.insert(out.end(), rec, rec + kScreenEntryBytes);
   }
-  if (newLength < oldLength) {
-    int64_t length = FileLength(files, handle);
+  return out;
+}
+
+void GiveUpNewScreen(Editor& ed, int s) {
+  ed.screens[static_cast<size_t>(s)] = BlankScreenEntry();
+  --ed.screenCount;
+  SetFileErrorNumber(ed.files, 127);
+}
+
+// One change of the store: the bytes from offset on, before and after.
+struct Change {
+  int64_t offset = 0;
+  std::vector<uint8_t> before, after;
+};
+
+bool WritePieces(Files& files, int handle, int64_t offset, const std::vector<uint8_t>& bytes) {
+  for (size_t done = 0; done < bytes.size();) {
+    long count = static_cast<long>(std::min<size_t>(kPieceBytes, bytes.size() - done));
+    WriteFileAt(files, handle, offset + static_cast<int64_t>(done), bytes.data() + done, count);
     if (FileError(files)) return false;
-    TruncateFile(files, handle, length - (oldLength - newLength));
-    if (FileError(files)) return false;
+    done += static_cast<size_t>(count);
   }
   return true;
 }
 
+bool ReadRange(Files& files, int handle, int64_t from, int64_t to, std::vector<uint8_t>& out) {
+  size_t at = out.size();
+  out.resize(at + static_cast<size_t>(to - from));
+  return to == from ||
+         ReadFileAt(files, handle, from, out.data() + at, static_cast<long>(to - from)) == to - from;
+}
+
 }  // namespace
+
+std::string DamageText(int s) {
+  return s > 0 ? std::string("Help file is damaged: screen ") + std::to_string(s)
+               : ErrorMessage(kErrorDamaged);
+}
+
+void ShowFileError(Editor& ed) {
+  int n = FileErrorNumber(ed.files);
+  MessageBox(ed, n == kErrorDamaged ? DamageText(ed.damagedScreen) : ErrorMessage(n));
+}
 
 TableRead ReadHelpFileTable(Editor& ed, const std::string& name) {
   Files& files = ed.files;
-  int handle = OpenFile(files, name, OpenMode::kRead);
-  if (FileError(files)) return TableRead::kOpenFailed;
-  int64_t length = FileLength(files, handle);
-  uint8_t header[kHeaderBytes] = {};
-  bool ok = !FileError(files);
-  if (ok && length == 0) {
-    SetFileErrorNumber(files, 62);
-    ok = false;
-  }
-  if (ok) {
-    ReadFile(files, handle, header, 3);
-    if (FileError(files) || !std::equal(header, header + 3, kSignature)) {
-      SetFileErrorNumber(files, 53);
-      ok = false;
-    }
-  }
-  std::vector<uint8_t> table;
-  if (ok) ok = ReadAt(files, handle, 3, &header[3], 1);
-  if (ok && header[3] == 0) {
-    SetFileErrorNumber(files, 62);  // a table of no screens is no help file
-    ok = false;
-  }
-  if (ok) {
-    table.resize(static_cast<size_t>(header[3]) * kScreenEntryBytes);
-    ok = ReadAt(files, handle, kHeaderBytes, table.data(), static_cast<long>(table.size()));
-  }
-  int error = FileErrorNumber(files);
-  CloseFile(files, handle);
-  if (!ok) {
+  LockedFile f;
+  if (!OpenForReading(files, name, f)) return TableRead::kOpenFailed;
+  const HelpCheck check = f.check;
+  int error = check == HelpCheck::kOk             ? 0
+              : check == HelpCheck::kBadSignature ? 53
+              : check == HelpCheck::kOpenFailed   ? FileErrorNumber(files)
+                                                  : 62;
+  CloseFile(files, f.handle);
+  if (error != 0) {
     SetFileErrorNumber(files, error);
-    return error == 62 || error == 53 ? TableRead::kNotHelpFile : TableRead::kOpenFailed;
+    return check == HelpCheck::kOpenFailed ? TableRead::kOpenFailed : TableRead::kNotHelpFile;
   }
   ResetLibrary(ed);
-  ed.screenCount = header[3];
-  for (int i = 1; i <= ed.screenCount; ++i)
-    ed.screens[static_cast<size_t>(i)] =
-        DecodeScreenEntry(&table[static_cast<size_t>(i - 1) * kScreenEntryBytes]);
+  TakeTable(ed, f);
+  ed.screenDamaged = false;
   if (ed.width == 40)
     for (int i = 1; i <= ed.screenCount; ++i)
       if (ed.screens[static_cast<size_t>(i)].Width() > 40) ed.width = 80;
+  SetFileErrorNumber(files, 0);
   return TableRead::kRead;
+}
+
+void NoteHelpFile(Editor& ed) {
+  Files& files = ed.files;
+  LockedFile f;
+  if (OpenForReading(files, ed.helpFileName, f)) {
+    NoteFile(ed, f);
+    CloseFile(files, f.handle);
+  }
+  SetFileErrorNumber(files, 0);
 }
 
 bool WriteScreenData(Editor& ed, int s, const std::vector<uint8_t>& data, int imageLength) {
   Files& files = ed.files;
-  const auto savedScreens = ed.screens;
-  const int savedCount = ed.screenCount;
-  ScreenEntry& entry = ed.screens[static_cast<size_t>(s)];
-  const int64_t oldLength = entry.imageLength + entry.linkBytes;
-  auto fail = [&](int handle, const std::string& temp) {
-    if (!temp.empty()) {
-      DropCopy(files, handle, temp);
-    } else if (handle >= 0) {
-      int error = FileErrorNumber(files);
-      CloseFile(files, handle);
-      SetFileErrorNumber(files, error);
-    }
-    ed.screens = savedScreens;
-    ed.screenCount = savedCount;
+  // The file a link leads to is the one updated, and its directory the one
+  // that may hold the journal.
+  const std::string target = LinkTarget(ed.helpFileName);
+  int writeError = 0;
+  int h = OpenFile(files, target, OpenMode::kReadWrite);
+  if (h < 0) {
+    // A file the user may not write can still be paged through: the store
+    // fails only if it has something to write.
+    writeError = FileErrorNumber(files);
+    if (writeError != 75 && writeError != 70) return false;
+    h = OpenFile(files, target, OpenMode::kRead);
+    if (h < 0) return false;
+  }
+  auto fail = [&](int error) {
+    CloseFile(files, h);
+    SetFileErrorNumber(files, error);
     return false;
   };
-
-  int source = OpenFile(files, ed.helpFileName, OpenMode::kRead);
-  if (FileError(files)) return fail(-1, "");
-  uint8_t header[4] = {};
-  ReadFile(files, source, header, 4);
-  if (FileError(files) || !std::equal(header, header + 3, kSignature)) {
-    if (!FileError(files)) SetFileErrorNumber(files, 53);
-    return fail(source, "");
+  LockFile(files, h, true);
+  FileIdentity identity;
+  if (!FileError(files)) IdentifyFile(files, h, identity);
+  if (FileError(files)) return fail(FileErrorNumber(files));
+  HelpTable table;
+  const HelpCheck check = ReadHelpTable(files, h, true, table);
+  if (check == HelpCheck::kOpenFailed) return fail(FileErrorNumber(files));
+  const int known = static_cast<int>(ed.fileTable.size());
+  if (check != HelpCheck::kOk || !(identity == ed.fileIdentity) || table.screens != ed.fileTable) {
+    if (ed.changed) return fail(kErrorChangedByAnother);
+    // Nothing to store: the screen stays as the file has it.
+    if (s > known) {
+      GiveUpNewScreen(ed, s);
+      return fail(127);
+    }
+    CloseFile(files, h);
+    SetFileErrorNumber(files, 0);
+    return true;
   }
-  const int fileCount = header[3];
-  if (fileCount < ed.screenCount) {
+  const int fileCount = table.count;
+  const int n = ed.screenCount;
+  const bool isNew = fileCount < n;
+  if (isNew) {
     // Only the last screen can be missing from the file: it is new.
-    if (fileCount != ed.screenCount - 1 || s != ed.screenCount) {
-      SetFileErrorNumber(files, 62);
-      return fail(source, "");
-    }
+    if (fileCount != n - 1 || s != n) return fail(62);
     if (!ed.changed) {
-      CloseFile(files, source);
-      ed.screens[static_cast<size_t>(s)] = BlankScreenEntry();
-      --ed.screenCount;
-      SetFileErrorNumber(files, 127);
-      return false;
+      GiveUpNewScreen(ed, s);
+      return fail(127);
     }
-  } else if (fileCount != ed.screenCount) {
-    SetFileErrorNumber(files, 62);
-    return fail(source, "");
+  } else if (fileCount != n || s < 1 || s > n) {
+    return fail(62);
+  }
+  // A file shorter than its table says would be cut further by the moves:
+  // the first screen whose data it cuts, 0 for none.
+  int shortAt = 0;
+  int64_t end = HeaderBytes(fileCount);
+  for (int k = 1; k <= fileCount && shortAt == 0; ++k) {
+    const ScreenEntry& e = table.screens[static_cast<size_t>(k - 1)];
+    end += e.imageLength + e.linkBytes;
+    if (end > table.fileLength) shortAt = k;
+  }
+  if (shortAt != 0 && shortAt <= s) {
+    ed.damagedScreen = shortAt;
+    return fail(kErrorDamaged);
   }
 
+  const int64_t oldEnd = table.fileLength;
+  const auto newLength = static_cast<int64_t>(data.size());
+  ScreenEntry entry = ed.screens[static_cast<size_t>(s)];
   entry.imageLength = static_cast<uint16_t>(imageLength);
-  entry.linkBytes = static_cast<uint16_t>(data.size() - static_cast<size_t>(imageLength));
+  entry.linkBytes = static_cast<uint16_t>(newLength - imageLength);
+  std::vector<ScreenEntry> next = table.screens;
+  int64_t p = oldEnd, oldLength = 0;
+  if (isNew) {
+    for (ScreenEntry& e : next) e.dataOffset += kScreenEntryBytes;
+    entry.dataOffset = static_cast<uint32_t>(oldEnd + kScreenEntryBytes);
+    next.push_back(entry);
+  } else {
+    p = ScreenDataOffset(table, s);
+    const ScreenEntry& old = table.screens[static_cast<size_t>(s - 1)];
+    oldLength = old.imageLength + old.linkBytes;
+    entry.dataOffset = static_cast<uint32_t>(p);
+    next[static_cast<size_t>(s - 1)] = entry;
+    for (int j = s + 1; j <= n; ++j) {
+      ScreenEntry& later = next[static_cast<size_t>(j - 1)];
+      later.dataOffset = static_cast<uint32_t>(later.dataOffset + (newLength - oldLength));
+    }
+  }
+  const int64_t tableEnd = HeaderBytes(fileCount);
+  std::vector<uint8_t> oldTable, oldData;
+  if (!ReadRange(files, h, 0, tableEnd, oldTable) ||
+      !ReadRange(files, h, p, p + oldLength, oldData))
+    return fail(FileErrorNumber(files));
+  const std::vector<uint8_t> newTable = EncodeTable(oldTable.data(), next);
+  if (!isNew && newTable == oldTable && oldData == data) {
+    // The file already holds this screen: nothing is written.
+    CloseFile(files, h);
+    SetFileErrorNumber(files, 0);
+    return true;
+  }
+  if (shortAt != 0 || table.fileLength > kLargestHelpFile) {
+    ed.damagedScreen = shortAt;
+    return fail(kErrorDamaged);
+  }
+  if (writeError != 0) return fail(writeError);
 
-  // The copy takes the place of the file a link leads to, so that the link
-  // stays and the file it shares is the one updated.
-  const std::string target = LinkTarget(ed.helpFileName);
+  // The changes, each with the bytes it replaces, in one pass over the file.
+  std::vector<Change> changes;
+  if (isNew) {
+    Change c;
+    c.offset = 3;
+    c.before.assign(oldTable.begin() + 3, oldTable.end());
+    if (!ReadRange(files, h, tableEnd, oldEnd, c.before)) return fail(FileErrorNumber(files));
+    c.after.assign(newTable.begin() + 3, newTable.end());
+    c.after.insert(c.after.end(), c.before.begin() + (tableEnd - 3), c.before.end());
+    c.after.insert(c.after.end(), data.begin(), data.end());
+    changes.push_back(std::move(c));
+  } else {
+    auto differs = std::mismatch(oldTable.begin(), oldTable.end(), newTable.begin());
+    if (differs.first != oldTable.end()) {
+      Change c;
+      c.offset = differs.first - oldTable.begin();
+      c.before.assign(differs.first, oldTable.end());
+      c.after.assign(differs.second, newTable.end());
+      changes.push_back(std::move(c));
+    }
+    if (newLength != oldLength || oldData != data) {
+      Change c;
+      c.offset = p;
+      c.before = oldData;
+      c.after = data;
+      if (newLength != oldLength) {
+        if (!ReadRange(files, h, p + oldLength, oldEnd, c.before))
+          return fail(FileErrorNumber(files));
+        c.after.insert(c.after.end(), c.before.begin() + oldLength, c.before.end());
+      }
+      changes.push_back(std::move(c));
+    }
+  }
+  const int64_t newEnd = oldEnd - oldLength + newLength + (isNew ? kScreenEntryBytes : 0);
+
+  Journal journal;
+  journal.file = identity;
+  journal.oldLength = oldEnd;
+  for (const Change& c : changes) journal.extents.push_back(JournalExtent{c.offset, c.before});
   FileStatus status;
-  if (!StatFile(files, target, status)) return fail(source, "");
-  std::string temp;
-  int copy = CreateTempFile(files, target, temp);
-  if (FileError(files)) return fail(source, "");
-  bool copied = CopyContents(files, source, copy, kMoveChunkBytes);
-  int error = FileErrorNumber(files);
-  CloseFile(files, source);
-  if (copied && FileError(files)) error = FileErrorNumber(files);
-  SetFileErrorNumber(files, error);
-  if (!copied || error != 0) return fail(copy, temp);
-  if (!UpdateInPlace(ed, copy, s, fileCount, oldLength, data)) return fail(copy, temp);
-  if (!CommitCopy(files, copy, temp, target, status)) return fail(-1, temp);
+  if (!StatFile(files, target, status)) return fail(FileErrorNumber(files));
+  const std::string journalPath = JournalPath(target, identity);
+  if (!WriteJournal(files, journalPath, journal, status.mode)) return fail(FileErrorNumber(files));
+
+  bool ok = true;
+  for (const Change& c : changes)
+    if (ok) ok = WritePieces(files, h, c.offset, c.after);
+  if (ok && newEnd < oldEnd) {
+    TruncateFile(files, h, newEnd);
+    ok = !FileError(files);
+  }
+  if (ok) {
+    SyncFile(files, h);
+    ok = !FileError(files);
+  }
+  if (ok) {
+    DeleteFile(files, journalPath);
+    ok = !FileError(files);
+  }
+  if (!ok) {
+    // Put the old bytes back at once; if even that fails, the journal stays
+    // and the next open puts them back.
+    int error = FileErrorNumber(files);
+    if (RestoreFromJournal(files, h, journal)) RemoveJournal(files, journalPath);
+    return fail(error);
+  }
+  // The store is done; making the journal's removal durable is a best effort.
+  SyncDirectoryOf(files, journalPath);
+  if (!IdentifyFile(files, h, ed.fileIdentity)) ed.fileIdentity = FileIdentity{};
+  CloseFile(files, h);
+  ed.fileTable = next;
+  for (int i = 1; i <= n; ++i) ed.screens[static_cast<size_t>(i)] = next[static_cast<size_t>(i - 1)];
+  SetFileErrorNumber(files, 0);
   return true;
 }
 
@@ -205,9 +356,24 @@ bool OpenHelpFile(Editor& ed, const std::string& name) {
       }
       path = directory + result;
     }
+    if (!HasFileNamePart(path)) {
+      SetFileErrorNumber(files, 64);
+      ShowFileError(ed);
+      path.clear();
+      continue;
+    }
     path = WithHelpExtension(path);
+    const Rollback rollback = RollBackHelpFile(files, path);
+    if (rollback == Rollback::kFailed) {
+      ShowFileError(ed);
+      path.clear();
+      continue;
+    }
     TableRead read = ReadHelpFileTable(ed, path);
-    if (read == TableRead::kRead) break;
+    if (read == TableRead::kRead) {
+      if (rollback == Rollback::kRolledBack) ShowMessage(ed, kRolledBack);
+      break;
+    }
     if (read == TableRead::kNotHelpFile) {
       int error = FileErrorNumber(files);
       ShowMessage(ed, "Not a valid help file");
@@ -225,28 +391,58 @@ bool OpenHelpFile(Editor& ed, const std::string& name) {
 
 bool LoadScreen(Editor& ed, int s) {
   Files& files = ed.files;
-  const ScreenEntry& entry = ed.screens[static_cast<size_t>(s)];
-  std::vector<uint8_t> data(static_cast<size_t>(entry.imageLength + entry.linkBytes));
-  int handle = OpenFile(files, ed.helpFileName, OpenMode::kRead);
-  bool ok = !FileError(files) &&
-            ReadAt(files, handle, DataPosition(ed, s), data.data(), static_cast<long>(data.size()));
-  int error = FileErrorNumber(files);
-  if (handle >= 0) CloseFile(files, handle);
-  if (error == 0) error = FileErrorNumber(files);
-  SetFileErrorNumber(files, error);
-  if (!ok || error != 0) {
+  LockedFile f;
+  if (!OpenForReading(files, ed.helpFileName, f)) {
     ShowFileError(ed);
     return false;
   }
-  ed.links.clear();
-  if (entry.linkBytes != 0)
-    ed.links = ParseLinkBlock(data.data() + entry.imageLength, entry.linkBytes, kMaxLinks);
+  auto fail = [&](int error) {
+    CloseFile(files, f.handle);
+    SetFileErrorNumber(files, error);
+    ShowFileError(ed);
+    return false;
+  };
+  if (f.check == HelpCheck::kOpenFailed) return fail(FileErrorNumber(files));
+  if (f.check != HelpCheck::kOk) {
+    ed.damagedScreen = 0;
+    return fail(kErrorDamaged);
+  }
+  // Another program changed the file: its table is the one to read by.
+  if (!(f.identity == ed.fileIdentity) || f.table.screens != ed.fileTable) TakeTable(ed, f);
+  if (s < 1 || s > f.table.count) return fail(62);
+  HelpScreen screen;
+  const HelpCheck read = ReadHelpScreen(files, f.handle, f.table, s, kMaxLinks, screen);
+  const ScreenEntry& entry = f.table.screens[static_cast<size_t>(s - 1)];
+  // A read that failed for a reason other than the file's end is no damage.
+  if (read == HelpCheck::kDataShort && FileError(files) && FileErrorNumber(files) != 62)
+    return fail(FileErrorNumber(files));
+  bool sound = read == HelpCheck::kOk && screen.height <= kMaxScreenRows &&
+               screen.width <= kMaxScreenCols;
+  if (sound && entry.linkBytes != 0) {
+    std::vector<uint8_t> block;
+    const int64_t at = ScreenDataOffset(f.table, s) + entry.imageLength;
+    if (!ReadRange(files, f.handle, at, at + entry.linkBytes, block))
+      return fail(FileErrorNumber(files));
+    sound = LinkBlockParses(block.data(), block.size(), screen.height, screen.width);
+  }
+  CloseFile(files, f.handle);
+  SetFileErrorNumber(files, 0);
+  ed.links = sound ? screen.links : std::vector<LinkEntry>{};
   ClearEditArea(ed);
-  Rect r = ImageRect(ed, s);
-  UnpackImage(ed.con, r.top, r.left, r.bottom, r.right, data.data(), entry.imageLength, false,
-              nullptr);
+  if (read == HelpCheck::kOk && screen.height <= kMaxScreenRows && screen.width <= kMaxScreenCols) {
+    Rect r = ImageRect(ed, s);
+    UnpackImage(ed.con, r.top, r.left, r.bottom, r.right, screen.image.data(), screen.image.size(),
+                false, nullptr);
+  }
+  ed.screenDamaged = !sound;
   int request = kUndoCanUndo;
   UndoStep(ed, request, 0);
+  if (!sound) {
+    // Shown for what it is, and never stored: a store would make the damage
+    // permanent.
+    ed.damagedScreen = s;
+    ShowMessage(ed, DamageText(s));
+  }
   return true;
 }
 
@@ -254,6 +450,16 @@ bool StoreScreen(Editor& ed, int s) {
   Files& files = ed.files;
   SetCursorVisible(ed.con, false);
   ScreenEntry& entry = ed.screens[static_cast<size_t>(s)];
+  if (ed.screenDamaged && !ed.helpFileName.empty()) {
+    if (!ed.changed) {
+      SetFileErrorNumber(files, 0);
+      return true;
+    }
+    ed.damagedScreen = s;
+    SetFileErrorNumber(files, kErrorDamaged);
+    ShowFileError(ed);
+    return false;
+  }
   Rect r = ImageRect(ed, s);
   if (!ImageFitsDisplay(ed, s)) {
     // Part of the image lies off the display (made on more rows): packing

@@ -1,8 +1,9 @@
 // Reading and writing the help file being edited. Each store updates the
-// file in place as far as its layout goes (the bytes behind a screen move up
-// or down as it grows or shrinks), but the update is made on a copy beside
-// the file that then takes the file's place, so a store that fails or is cut
-// short leaves the file exactly as it was.
+// file itself in place (the bytes behind a screen move up or down as it grows
+// or shrinks), in one pass, after writing the bytes it replaces to a rollback
+// journal: a store that fails is undone at once, one cut short by the next
+// open. Every open and store holds an advisory lock on the file, and a store
+// into a file that is no longer the one last read or written is refused.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +41,16 @@ void CloseGap(Files& files, int handle, int64_t position, int64_t n);
 
 // The parts below do the file work without any dialog.
 
+// The message for the file error number, naming the damaged screen for
+// kErrorDamaged.
+void ShowFileError(Editor& ed);
+std::string DamageText(int s);
+// True when a name has a file-name part after its last "/".
+bool HasFileNamePart(const std::string& name);
+// Notes the open file as it is now (identity and table) after it was
+// written from the start.
+void NoteHelpFile(Editor& ed);
+
 // The name with the extension added when its file-name part has none (a
 // leading dot does not start one); WithHelpExtension adds ".hlp".
 std::string WithDefaultExtension(const std::string& name, const std::string& extension);
@@ -53,9 +64,10 @@ std::string BackupName(const std::string& name);
 enum class TableRead { kRead, kOpenFailed, kNotHelpFile };
 TableRead ReadHelpFileTable(Editor& ed, const std::string& name);
 // Writes screen s's data (packed image of imageLength bytes, then its link
-// block) into the open file and sets its table entry. A new screen N left
-// without changes is given up instead (error 127, N back by one). On any
-// failure the file and the table are as they were.
+// block) into the open file and sets its table entry; writes nothing when
+// the file already holds exactly that. A new screen N left without changes is
+// given up instead (error 127, N back by one). On any failure the file and
+// the table are as they were.
 bool WriteScreenData(Editor& ed, int s, const std::vector<uint8_t>& data, int imageLength);
 // Saves under the given name: the backup, then the copy of the open file or
 // the new one-screen file. Shows "Unable to create .BAK file" itself.

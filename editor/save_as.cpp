@@ -10,11 +10,9 @@
 #include "editor/editor_state.h"
 #include "editor/window_stack.h"
 
-namespace {
-
-void ShowFileError(Editor& ed) { MessageBox(ed, ErrorMessage(FileErrorNumber(ed.files))); }
-
-}  // namespace
+bool HasFileNamePart(const std::string& name) {
+  return !name.empty() && name.back() != '/';
+}
 
 std::string WithDefaultExtension(const std::string& name, const std::string& extension) {
   size_t slash = name.rfind('/');
@@ -35,6 +33,11 @@ std::string BackupName(const std::string& name) {
 
 bool SaveHelpFileTo(Editor& ed, const std::string& name, const std::vector<uint8_t>& data) {
   Files& files = ed.files;
+  if (!HasFileNamePart(name)) {
+    SetFileErrorNumber(files, 64);
+    ShowFileError(ed);
+    return false;
+  }
   const bool saveAs = !ed.helpFileName.empty();
   const bool ontoOpenFile = saveAs && SameFile(files, name, ed.helpFileName);
   const std::string backup = BackupName(name);
@@ -107,6 +110,7 @@ bool SaveHelpFileTo(Editor& ed, const std::string& name, const std::vector<uint8
       return fail(temp);
     }
     ed.helpFileName = name;
+    NoteHelpFile(ed);
     return true;
   }
 
@@ -126,6 +130,7 @@ bool SaveHelpFileTo(Editor& ed, const std::string& name, const std::vector<uint8
   ed.helpFileName = name;
   ed.screenCount = 1;
   ed.changed = false;
+  NoteHelpFile(ed);
   return true;
 }
 
@@ -151,5 +156,12 @@ bool SaveHelpFileAs(Editor& ed, const std::vector<uint8_t>& data) {
     SetFileErrorNumber(ed.files, kErrorRefused);
     return false;
   }
-  return SaveHelpFileTo(ed, WithHelpExtension(text.substr(0, end + 1)), data);
+  const std::string name = text.substr(0, end + 1);
+  // A name with no file-name part ("sub/") would make a hidden ".hlp" too.
+  if (!HasFileNamePart(name)) {
+    SetFileErrorNumber(ed.files, 64);
+    ShowFileError(ed);
+    return false;
+  }
+  return SaveHelpFileTo(ed, WithHelpExtension(name), data);
 }

@@ -1,5 +1,7 @@
 #include "common/files.h"
 
+#include "tests/as_user.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,8 +30,19 @@ TEST(ErrorNumberFromErrno, PlatformMapping) {
     int err, n;
   } cases[] = {{ENOENT, 53}, {EMFILE, 78}, {ENFILE, 78}, {EACCES, 75}, {EPERM, 75},
                {EEXIST, 58}, {EBADF, 52},  {ENOSPC, 61}, {EROFS, 70},  {EIO, 57},
-               {ENAMETOOLONG, 64}, {EXDEV, 74}, {EISDIR, 75}, {EINVAL, 127}, {ELOOP, 127}};
+               {ENAMETOOLONG, 64}, {EXDEV, 74}, {EISDIR, 75}, {EWOULDBLOCK, 85},
+               {EINVAL, kErrnoBase + EINVAL}, {ELOOP, kErrnoBase + ELOOP}};
   for (const Case& c : cases) EXPECT_EQ(ErrorNumberFromErrno(c.err), c.n) << c.err;
+}
+
+TEST(ErrorNumberFromErrno, EveryErrnoGetsAShownMessageAndNeverTheRefusal) {
+  for (int err = 1; err < 134; ++err) {
+    int n = ErrorNumberFromErrno(err);
+    EXPECT_NE(n, 127) << err;
+    EXPECT_NE(ErrorMessage(n), "Undefined error") << err;
+  }
+  EXPECT_EQ(ErrorMessage(kErrnoBase + EFBIG), "File too large");
+  EXPECT_EQ(ErrorMessage(kErrnoBase + ESTALE), "Stale file handle");
 }
 
 struct FilesTest : ::testing::Test {
@@ -93,7 +106,7 @@ TEST_F(FilesTest, ClosedHandlesDirectoriesAndExistingNames) {
   ReadFile(files, 9999, nullptr, 1);
   EXPECT_EQ(FileErrorNumber(files), 52);
   EXPECT_EQ(OpenFile(files, dir.string(), OpenMode::kRead), -1);
-  EXPECT_EQ(FileErrorNumber(files), 75);
+  EXPECT_EQ(FileErrorNumber(files), kErrorIsDirectory);
   std::filesystem::create_directory(dir / "sub");
   EXPECT_EQ(CreateFile(files, Path("sub")), -1);
   EXPECT_EQ(FileErrorNumber(files), 75);
@@ -117,11 +130,12 @@ TEST_F(FilesTest, RenameAndDelete) {
 }
 
 TEST_F(FilesTest, AccessDenied) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads everything";
   std::string locked = Make("locked", "x");
   chmod(locked.c_str(), 0);
-  EXPECT_EQ(OpenFile(files, locked, OpenMode::kRead), -1);
-  EXPECT_EQ(FileErrorNumber(files), 75);
+  chmod(dir.c_str(), 0755);
+  EXPECT_TRUE(AsTestUser([&] {
+    return OpenFile(files, locked, OpenMode::kRead) == -1 && FileErrorNumber(files) == 75;
+  }));
 }
 
 TEST_F(FilesTest, SearchKeepsCaseSortsAndReportsNoMatch) {

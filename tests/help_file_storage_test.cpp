@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -223,10 +224,11 @@ TEST_F(StorageTest, AFileShorterThanItsTableOpensAndFailsOnLoad) {
   EXPECT_EQ(ed.screenCount, 2);
   PrintAt(con, "kept", 1, 1, 7);
   fe.Key(' ');
-  EXPECT_FALSE(LoadScreen(ed, 2));
-  EXPECT_EQ(FileErrorNumber(ed.files), 62);
-  EXPECT_TRUE(AnyFrameShows(fe.frames, 12, "Input past end"));
-  EXPECT_EQ(DisplayText(con, 1, 1, 4), "kept");
+  // Shown for what it is, read-only: the screen's data is not all there.
+  EXPECT_TRUE(LoadScreen(ed, 2));
+  EXPECT_TRUE(AnyFrameShows(fe.frames, 12, "Help file is damaged: screen 2"));
+  EXPECT_TRUE(ed.screenDamaged);
+  EXPECT_EQ(DisplayText(con, 1, 1, 4), "    ");
 }
 
 TEST_F(StorageTest, GapsMoveTailsAcrossManyChunks) {
@@ -265,11 +267,12 @@ struct StoreFaults : StorageTest {
     ed.files.fault = nullptr;
     ASSERT_GT(operations, 10);
   }
-  // Back to the state before the store.
+  // Back to the state before the store, the file read afresh as at open.
   void Reset() {
     WriteBytes(dir / "a.hlp", before);
-    ed.screens = table;
-    ed.screenCount = 3;
+    ASSERT_EQ(ReadHelpFileTable(ed, "a.hlp"), TableRead::kRead);
+    ed.current = 2;
+    ed.screenDamaged = false;
     Paint("two, now longer");
   }
   std::array<ScreenEntry, kMaxScreens + 1> table{};
@@ -301,9 +304,55 @@ TEST_F(StoreFaults, AFailingOperationLeavesTheFileAsItWasAndTheScreenChanged) {
     }
     EXPECT_EQ(Listing(), std::vector<std::string>{"a.hlp"}) << k;
   }
-  // Only the work after the new file took the old one's place may fail
-  // without consequence.
-  EXPECT_GE(failed, operations - 2);
+  // Only the work after the file was made durable may fail without
+  // consequence.
+  EXPECT_GE(failed, operations - 3);
+}
+
+TEST_F(StoreFaults, EveryErrnoIsShownAndTheEditKept) {
+  Prepare();
+  for (int err = 1; err < 134; ++err) {
+    Reset();
+    const int k = 1 + err % operations;
+    int calls = 0;
+    ed.files.fault = [&](FileOp) { return ++calls == k ? err : 0; };
+    fe.frames.clear();
+    fe.Key(' ');
+    bool stored = StoreScreen(ed, 2);
+    ed.files.fault = nullptr;
+    if (stored) {
+      EXPECT_EQ(ReadBytes(dir / "a.hlp"), expected) << err;
+      fe.script.clear();
+      continue;
+    }
+    EXPECT_NE(FileErrorNumber(ed.files), 127) << err;
+    EXPECT_TRUE(fe.ScriptDone()) << "no message for errno " << err;
+    EXPECT_TRUE(AnyFrameShows(fe.frames, 12, ErrorMessage(ErrorNumberFromErrno(err)).substr(0, 30)))
+        << err;
+    EXPECT_TRUE(ed.changed) << err;
+    EXPECT_EQ(ReadBytes(dir / "a.hlp"), before) << err;
+  }
+}
+
+TEST_F(StoreFaults, AStorePastTheFileSizeLimitIsShownAndUndone) {
+  Prepare();
+  Reset();
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit {};
+    limit.rlim_cur = limit.rlim_max = before.size() + 4;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    fe.Key(' ');
+    bool stored = StoreScreen(ed, 2);
+    _exit(!stored && ed.changed && AnyFrameShows(fe.frames, 12, "File too large") ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(ReadBytes(dir / "a.hlp"), before);
+  EXPECT_EQ(Listing(), std::vector<std::string>{"a.hlp"});
 }
 
 TEST_F(StoreFaults, AStoreKilledAtAnyPointLeavesTheOldOrTheNewFile) {
@@ -324,11 +373,15 @@ TEST_F(StoreFaults, AStoreKilledAtAnyPointLeavesTheOldOrTheNewFile) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << k;
+    // The next open finishes what the kill left: the file is the old or the
+    // new one, and no journal is left.
+    fe.Key(' ');  // the message box of a roll-back
+    ASSERT_TRUE(OpenHelpFile(ed, "a.hlp")) << k;
+    fe.script.clear();
     Bytes now = ReadBytes(dir / "a.hlp");
     EXPECT_TRUE(now == before || now == expected) << k;
     ExpectSoundHelpFile("a.hlp");
-    for (const std::string& name : Listing())
-      if (name != "a.hlp") std::filesystem::remove(dir / name);  // the unfinished copy
+    EXPECT_EQ(Listing(), std::vector<std::string>{"a.hlp"}) << k;
   }
 }
 
