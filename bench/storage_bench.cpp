@@ -1,20 +1,29 @@
-// A store in the middle of a full 255-screen help file against copying that
-// file once, the floor for moving its tail. Both make the result durable
-// (fsync), as a store does.
-#include <benchmark/benchmark.h>
+// A store in the middle of a help file of 10, 100 and 255 busy screens,
+// against the floor for moving its tail: one copy of the whole file made
+// durable with the same syncs as a store (the copy and the file each synced
+// once, the directory twice, as a store syncs its journal, the journal's
+// directory entry, the file and the journal's removal), and renamed into
+// place. Also PgDn over unchanged screens, which should write nothing.
+//
+//   storage_bench [rounds per figure, default 21]
+//
+// Prints medians and the store/copy ratio for each file size.
 #include <stdlib.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "common/headless_frontend.h"
 #include "editor/help_file_storage.h"
+#include "editor/screen_commands.h"
 #include "editor/screen_library.h"
 
 namespace {
-
-constexpr int kMiddle = 128;
 
 // Every cell's attribute differs from the last: the largest packed image.
 void PaintBusyScreen(Console& con, int seed) {
@@ -24,19 +33,17 @@ void PaintBusyScreen(Console& con, int seed) {
               static_cast<uint8_t>(1 + (r * 80 + c + seed) % 2));
 }
 
-struct FullFile {
+struct TempDir {
   std::filesystem::path dir;
-  std::string path;
-  FullFile() {
+  TempDir() {
     char name[] = "/tmp/scribox_bench.XXXXXX";
     dir = mkdtemp(name);
-    path = (dir / "full.hlp").string();
   }
-  ~FullFile() { std::filesystem::remove_all(dir); }
+  ~TempDir() { std::filesystem::remove_all(dir); }
 };
 
-// Builds the file through the editor itself: 255 stores of busy screens.
-void BuildFullFile(Editor& ed, const std::string& path) {
+// Builds the file through the editor itself: one store per busy screen.
+void BuildFile(Editor& ed, const std::string& path, int screens) {
   InitLibrary(ed);
   ed.screenCount = 1;
   ed.screens[1].size = SizeWord(25, 80);
@@ -46,62 +53,104 @@ void BuildFullFile(Editor& ed, const std::string& path) {
   std::vector<uint8_t> data = PackImage(ed.con, r.top, r.left, r.bottom, r.right);
   ed.screens[1].imageLength = static_cast<uint16_t>(data.size());
   SaveHelpFileTo(ed, path, data);
-  for (int s = 2; s <= kMaxScreens; ++s) {
+  for (int s = 2; s <= screens; ++s) {
     AddScreen(ed);
+    ed.current = s;
     PaintBusyScreen(ed.con, s);
     ed.changed = true;
     StoreScreen(ed, s);
   }
 }
 
-// An editor with the full file open.
-struct FullEditor {
-  HeadlessFrontend fe;
-  Console con;
-  Editor ed{con};
-  FullFile file;
-  FullEditor() {
-    ConsoleInit(con, &fe);
-    BuildFullFile(ed, file.path);
-  }
-  double FileBytes() const { return static_cast<double>(std::filesystem::file_size(file.path)); }
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+double MillisecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
+// The floor: the whole file copied, synced and renamed into place.
+void CopyOnce(const std::string& path, const std::string& temp) {
+  Files files;
+  std::vector<uint8_t> buf(1 << 20);
+  int from = OpenFile(files, path, OpenMode::kRead);
+  int to = CreateFile(files, temp);
+  for (long got; (got = ReadFile(files, from, buf.data(), static_cast<long>(buf.size()))) > 0;)
+    WriteFile(files, to, buf.data(), got);
+  SetFileErrorNumber(files, 0);
+  SyncFile(files, to);
+  SyncDirectoryOf(files, temp);
+  RenameFile(files, temp, path);
+  SyncDirectoryOf(files, path);
+  SyncFile(files, from);
+  CloseFile(files, to);
+  CloseFile(files, from);
+}
+
+struct Figures {
+  int screens = 0;
+  double fileBytes = 0, store = 0, copy = 0, unchangedPages = 0;
 };
 
-void BM_StoreMiddleScreen(benchmark::State& state) {
-  FullEditor full;
-  Editor& ed = full.ed;
-  ed.current = kMiddle;
-  LoadScreen(ed, kMiddle);
-  int round = 0;
-  for (auto _ : state) {
+Figures Measure(int screens, int rounds) {
+  HeadlessFrontend fe;
+  Console con;
+  ConsoleInit(con, &fe);
+  Editor ed{con};
+  TempDir tmp;
+  const std::string path = (tmp.dir / "full.hlp").string();
+  BuildFile(ed, path, screens);
+  Figures f;
+  f.screens = screens;
+  f.fileBytes = static_cast<double>(std::filesystem::file_size(path));
+
+  const int middle = (screens + 1) / 2;
+  ed.current = middle;
+  LoadScreen(ed, middle);
+  std::vector<double> store, copy, pages;
+  for (int round = 0; round < rounds; ++round) {
     // Alternately grow and shrink the screen, so that the tail moves.
-    PrintAt(ed.con, round++ % 2 ? "          " : "AbAbAbAbAb", 1, 1, 7);
+    PrintAt(ed.con, round % 2 ? "          " : "AbAbAbAbAb", 1, 1, 7);
     ed.changed = true;
-    if (!StoreScreen(ed, kMiddle)) state.SkipWithError("store failed");
-  }
-  state.counters["file_bytes"] = full.FileBytes();
-}
+    auto start = std::chrono::steady_clock::now();
+    if (!StoreScreen(ed, middle)) fprintf(stderr, "store failed\n");
+    store.push_back(MillisecondsSince(start));
 
-void BM_CopyFileOnce(benchmark::State& state) {
-  FullEditor full;
-  const std::string copy = (full.file.dir / "copy.hlp").string();
-  std::vector<uint8_t> buf(static_cast<size_t>(kMoveChunkBytes));
-  Files files;
-  for (auto _ : state) {
-    int from = OpenFile(files, full.file.path, OpenMode::kRead);
-    int to = CreateFile(files, copy);
-    for (long got; (got = ReadFile(files, from, buf.data(), kMoveChunkBytes)) > 0;)
-      WriteFile(files, to, buf.data(), got);
-    SyncFile(files, to);
-    CloseFile(files, to);
-    CloseFile(files, from);
+    start = std::chrono::steady_clock::now();
+    CopyOnce(path, (tmp.dir / "copy.hlp").string());
+    copy.push_back(MillisecondsSince(start));
+    // The copy took the file's place: the editor takes it as the file.
+    NoteHelpFile(ed);
   }
-  state.counters["file_bytes"] = full.FileBytes();
+  // PgDn and PgUp over unchanged screens: a store that finds nothing to
+  // write, and a load.
+  for (int round = 0; round < rounds; ++round) {
+    auto start = std::chrono::steady_clock::now();
+    if (round % 2) PreviousScreen(ed); else NextScreen(ed);
+    pages.push_back(MillisecondsSince(start));
+  }
+  f.store = Median(store);
+  f.copy = Median(copy);
+  f.unchangedPages = Median(pages);
+  return f;
 }
-
-BENCHMARK(BM_StoreMiddleScreen)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CopyFileOnce)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 21;
+  printf("%8s %12s %12s %12s %10s %16s\n", "screens", "file bytes", "store ms", "copy ms",
+         "store/copy", "unchanged PgDn ms");
+  for (int screens : {10, 100, 255}) {
+    Figures f = Measure(screens, rounds);
+    printf("%8d %12.0f %12.3f %12.3f %10.2f %16.3f\n", f.screens, f.fileBytes, f.store, f.copy,
+           f.store / f.copy, f.unchangedPages);
+  }
+  printf("(medians of %d rounds; store: journalled in place; copy: the whole file copied,\n"
+         " synced, renamed into place, with as many syncs as the store)\n",
+         rounds);
+  return 0;
+}

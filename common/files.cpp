@@ -446,6 +446,12 @@ void SetFileTime(Files& files, int handle, const FileStatus& status) {
   if (futimens(handle, times) != 0) Fail(files);
 }
 
+unsigned NewFileMode() {
+  mode_t mask = umask(022);
+  umask(mask);
+  return 0666 & ~static_cast<unsigned>(mask);
+}
+
 int CreateTempFile(Files& files, const std::string& nearPath, std::string& tempPath) {
   size_t slash = nearPath.rfind('/');
   std::string dir = slash == std::string::npos ? std::string() : nearPath.substr(0, slash + 1);

@@ -150,6 +150,8 @@ unsigned NewFileMode(unsigned mode);
 // Gives an open file the permissions, and where allowed the owner, of another.
 void SetFileAttributes(Files& files, int handle, const FileStatus& status);
 void SetFileTime(Files& files, int handle, const FileStatus& status);
+// The permission bits a new file gets: 0666 less the umask.
+unsigned NewFileMode();
 // Creates a new, empty file with a unique name in the directory of nearPath,
 // open for reading and writing; its name is returned in tempPath.
 int CreateTempFile(Files& files, const std::string& nearPath, std::string& tempPath);

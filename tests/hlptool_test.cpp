@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <cstdlib>
@@ -550,4 +551,62 @@ TEST(HlptoolCommand, ExitStatusAndMessages) {
   EXPECT_EQ(failed.status, 1);
   EXPECT_NE(failed.out.find("cli.hsrc:3: target 7"), std::string::npos) << failed.out;
   EXPECT_EQ(RunHlptool("frobnicate").status, 2);
+}
+
+TEST(HlptoolCommand, NeverDestroysItsOutputNorFloodsTheTerminal) {
+  // A build that cannot finish leaves the file that was there.
+  std::string src = TempPath("safe.hsrc"), hlp = TempPath("safe.hlp");
+  WriteText(src, kSmallSource);
+  ASSERT_EQ(RunHlptool("build " + src + " -o " + hlp).status, 0);
+  const std::string good = ReadText(hlp);
+  std::string big = "screen 1\ntext\n";
+  for (int r = 0; r < 25; ++r) {
+    for (int c = 0; c < 80; ++c) big += static_cast<char>('a' + (r * 7 + c * 3) % 26);
+    big += '\n';
+  }
+  big += "end\n";
+  WriteText(src, big);
+  std::string limited = "sh -c \"trap '' XFSZ; ulimit -f 1; " + std::string(TEST_BINARY_DIR) +
+                        "/tools/hlptool build " + src + " -o " + hlp + "\"";
+  EXPECT_NE(std::system(limited.c_str()), 0);
+  EXPECT_EQ(ReadText(hlp), good);
+
+  // A file far larger than any help file is refused before it is read.
+  std::string huge = TempPath("huge.hlp");
+  WriteText(huge, "VQM");
+  ASSERT_EQ(truncate(huge.c_str(), int64_t{100} << 30), 0);
+  for (const char* command : {"check ", "dump ", "show "}) {
+    CommandResult r = RunHlptool(command + huge + (command[1] == 'h' && command[0] == 's' ? " 1" : ""));
+    EXPECT_EQ(r.status, 1) << command;
+    EXPECT_NE(r.out.find("File too large"), std::string::npos) << command << r.out;
+  }
+  std::remove(huge.c_str());
+
+  // Control bytes of a name are shown escaped, and a directory is one.
+  CommandResult named = RunHlptool("check '" + TempPath("bad\x1b[31mname.hlp") + "'");
+  EXPECT_EQ(named.out.find('\x1b'), std::string::npos) << named.out;
+  EXPECT_NE(named.out.find("bad\\x1b[31mname.hlp"), std::string::npos) << named.out;
+  EXPECT_NE(RunHlptool("check " + testing::TempDir()).out.find("Is a directory"), std::string::npos);
+
+  // Junk lists 20 problems and counts the rest.
+  std::string junk = TempPath("junk.hlp");
+  std::string bytes = "VQM\x05";
+  bytes += std::string(1000, '\x01');
+  WriteText(junk, bytes);
+  CommandResult listed = RunHlptool("check " + junk);
+  EXPECT_EQ(listed.status, 1);
+  EXPECT_LE(std::count(listed.out.begin(), listed.out.end(), '\n'), 21) << listed.out;
+
+  std::string errors;
+  for (int i = 0; i < 30; ++i) errors += "bogus\n";
+  WriteText(src, errors);
+  CommandResult failed = RunHlptool("build " + src + " -o " + hlp);
+  EXPECT_EQ(std::count(failed.out.begin(), failed.out.end(), '\n'), 21) << failed.out;
+  EXPECT_NE(failed.out.find(" more\n"), std::string::npos) << failed.out;
+
+  // A UTF-8 byte order mark is no error.
+  WriteText(src, std::string("\xEF\xBB\xBF") + kSmallSource);
+  EXPECT_EQ(RunHlptool("build " + src + " -o " + hlp).status, 0);
+  EXPECT_EQ(ReadText(hlp), good);
+  for (const std::string& p : {src, hlp, junk}) std::remove(p.c_str());
 }

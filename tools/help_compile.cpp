@@ -1,6 +1,8 @@
 // Help document <-> help file bytes.
 #include "help_compile.h"
 
+#include <cerrno>
+
 #include <cstring>
 
 bool CompileHelpFile(const HelpDocument& doc, std::vector<uint8_t>& bytes, std::string& error) {
@@ -80,6 +82,11 @@ bool ReadHelpDocument(Files& files, const std::string& path, HelpDocument& doc, 
   }
   HelpTable table;
   HelpCheck c = ReadHelpTable(files, h, true, table);
+  if (table.fileLength > kLargestHelpFile) {
+    CloseFile(files, h);
+    error = ErrorMessage(kErrnoBase + EFBIG);
+    return false;
+  }
   for (int s = 1; c == HelpCheck::kOk && s <= table.count; ++s) {
     HelpScreen screen;
     c = ReadHelpScreen(files, h, table, s, kMaxLinks, screen);
@@ -109,20 +116,50 @@ bool ReadHelpDocument(Files& files, const std::string& path, HelpDocument& doc, 
 }
 
 bool WriteWholeFile(Files& files, const std::string& path, const std::vector<uint8_t>& bytes) {
-  int h = CreateFile(files, path);
+  // Written beside the file and renamed over it once on disk: a failure
+  // leaves the old file whole.
+  FileStatus status;
+  const bool existed = StatFile(files, path, status);
+  if (!existed) status = FileStatus{NewFileMode(), -1, -1, 0, 0};
+  std::string temp;
+  int h = CreateTempFile(files, path, temp);
   if (h < 0) return false;
-  WriteFile(files, h, bytes.data(), static_cast<long>(bytes.size()));
+  if (!bytes.empty()) WriteFile(files, h, bytes.data(), static_cast<long>(bytes.size()));
+  if (FileError(files)) {
+    int err = FileErrorNumber(files);
+    CloseFile(files, h);
+    DeleteFile(files, temp);
+    SetFileErrorNumber(files, err);
+    return false;
+  }
+  SetFileAttributes(files, h, status);
+  if (!FileError(files)) SyncFile(files, h);
   int err = FileErrorNumber(files);
   CloseFile(files, h);
-  if (err != 0) SetFileErrorNumber(files, err);
-  return !FileError(files);
+  if (err == 0) err = FileErrorNumber(files);
+  if (err == 0) {
+    RenameFile(files, temp, path);
+    err = FileErrorNumber(files);
+  }
+  if (err != 0) {
+    DeleteFile(files, temp);
+    SetFileErrorNumber(files, err);
+    return false;
+  }
+  SyncDirectoryOf(files, path);
+  SetFileErrorNumber(files, 0);
+  return true;
 }
 
-bool ReadWholeFile(Files& files, const std::string& path, std::vector<uint8_t>& bytes) {
+bool ReadWholeFile(Files& files, const std::string& path, std::vector<uint8_t>& bytes,
+                   int64_t maxBytes) {
   bytes.clear();
   int h = OpenFile(files, path, OpenMode::kRead);
   if (h < 0) return false;
   int64_t length = FileLength(files, h);
+  // Refused before a byte is read: no memory goes to a file that cannot be
+  // what it should.
+  if (!FileError(files) && length > maxBytes) SetFileErrorNumber(files, kErrnoBase + EFBIG);
   if (!FileError(files) && length > 0) {
     bytes.resize(static_cast<size_t>(length));
     SeekFile(files, h, 0);

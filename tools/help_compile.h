@@ -19,7 +19,13 @@ bool CompileHelpFile(const HelpDocument& doc, std::vector<uint8_t>& bytes, std::
 // read; a file that breaks the writer rules still reads as far as it can.
 bool ReadHelpDocument(Files& files, const std::string& path, HelpDocument& doc, std::string& error);
 
-// Writes bytes to a new file through the file layer.
+// Writes bytes as the whole of a file through the file layer: into a new
+// file beside it, synced, then renamed into its place (keeping an existing
+// file's permissions), so that a failure leaves the old file as it was.
 bool WriteWholeFile(Files& files, const std::string& path, const std::vector<uint8_t>& bytes);
-// Reads a whole file through the file layer.
-bool ReadWholeFile(Files& files, const std::string& path, std::vector<uint8_t>& bytes);
+// Reads a whole file through the file layer; a file longer than maxBytes is
+// refused ("File too large") before anything is read.
+bool ReadWholeFile(Files& files, const std::string& path, std::vector<uint8_t>& bytes,
+                   int64_t maxBytes);
+// The most a help source may hold: far beyond any real one.
+constexpr int64_t kLargestHelpSource = int64_t{64} << 20;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "help_check.h"
 #include "help_compile.h"
@@ -20,20 +21,54 @@ int Usage() {
   return 2;
 }
 
+// At most this many problems are listed; the rest are counted.
+constexpr size_t kMaxListed = 20;
+constexpr char kBom[] = "\xEF\xBB\xBF";
+
+// A line of a message as the terminal may show it: control bytes (NUL
+// included) and DEL written as \xNN, never sent raw.
+void PrintLine(FILE* out, const std::string& text) {
+  std::string line;
+  for (unsigned char c : text) {
+    if (c < 32 || c == 127) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      line += hex;
+    } else {
+      line += static_cast<char>(c);
+    }
+  }
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), out);
+}
+
+// Lists the first kMaxListed lines and says how many more there were.
+void PrintListed(FILE* out, const std::vector<std::string>& lines) {
+  for (size_t i = 0; i < lines.size() && i < kMaxListed; ++i) PrintLine(out, lines[i]);
+  if (lines.size() > kMaxListed)
+    PrintLine(out, "and " + std::to_string(lines.size() - kMaxListed) + " more");
+}
+
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "hlptool: %s\n", message.c_str());
+  PrintLine(stderr, "hlptool: " + message);
   return 1;
 }
 
 int Build(const std::string& source, const std::string& output) {
   Files files;
   std::vector<uint8_t> raw;
-  if (!ReadWholeFile(files, source, raw)) return Fail(source + ": " + ErrorMessage(FileErrorNumber(files)));
+  if (!ReadWholeFile(files, source, raw, kLargestHelpSource))
+    return Fail(source + ": " + ErrorMessage(FileErrorNumber(files)));
+  std::string text(raw.begin(), raw.end());
+  // A byte order mark is how some editors start a UTF-8 file.
+  if (text.rfind(kBom, 0) == 0) text.erase(0, 3);
   HelpDocument doc;
   std::vector<SourceError> errors;
-  if (!ParseHelpSource(std::string(raw.begin(), raw.end()), doc, errors)) {
+  if (!ParseHelpSource(text, doc, errors)) {
+    std::vector<std::string> lines;
     for (const SourceError& e : errors)
-      std::fprintf(stderr, "%s:%d: %s\n", source.c_str(), e.line, e.message.c_str());
+      lines.push_back(source + ":" + std::to_string(e.line) + ": " + e.message);
+    PrintListed(stderr, lines);
     return 1;
   }
   std::vector<uint8_t> bytes;
@@ -46,23 +81,29 @@ int Build(const std::string& source, const std::string& output) {
 int Check(const std::string& path) {
   Files files;
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(files, path, bytes)) return Fail(path + ": " + ErrorMessage(FileErrorNumber(files)));
+  if (!ReadWholeFile(files, path, bytes, kLargestHelpFile))
+    return Fail(path + ": " + ErrorMessage(FileErrorNumber(files)));
   std::vector<Problem> problems = CheckHelpFile(bytes.data(), bytes.size());
-  for (const Problem& p : problems) std::printf("%s: %s\n", path.c_str(), ProblemText(p).c_str());
+  std::vector<std::string> lines;
+  for (const Problem& p : problems) lines.push_back(path + ": " + ProblemText(p));
+  PrintListed(stdout, lines);
   return problems.empty() ? 0 : 1;
 }
 
 int Dump(const std::string& path) {
   Files files;
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(files, path, bytes)) return Fail(path + ": " + ErrorMessage(FileErrorNumber(files)));
+  if (!ReadWholeFile(files, path, bytes, kLargestHelpFile))
+    return Fail(path + ": " + ErrorMessage(FileErrorNumber(files)));
   HelpDocument doc;
   std::string error;
   if (!ReadHelpDocument(files, path, doc, error)) return Fail(path + ": " + error);
   if (!CheckHelpFile(bytes.data(), bytes.size()).empty())
-    std::fprintf(stderr, "hlptool: %s breaks the format (see hlptool check); "
-                         "building this source will not give the same bytes\n", path.c_str());
-  std::fputs(WriteHelpSource(doc).c_str(), stdout);
+    PrintLine(stderr, "hlptool: " + path +
+                          " breaks the format (see hlptool check); "
+                          "building this source will not give the same bytes");
+  const std::string source = WriteHelpSource(doc);
+  std::fwrite(source.data(), 1, source.size(), stdout);
   return 0;
 }
 
