@@ -74,7 +74,12 @@ double FloodSeconds(e2e::TmuxSession& tmux, const std::string& bigFile, bool nes
 
 // The hot key on a pseudo-terminal of our own: milliseconds until the
 // pop-up's last cell has arrived.
-std::vector<double> HotKeyMs(const std::string& helpFile, int rounds) {
+// When the hot key is pressed: at a quiet prompt, in the middle of a flood
+// (once a megabyte of it has arrived), or as soon as a flood's last line has.
+enum class HotKeyMoment { kQuiet, kDuringFlood, kAfterFlood };
+
+std::vector<double> HotKeyMs(const std::string& helpFile, int rounds, HotKeyMoment moment,
+                             const std::string& bigFile) {
   std::vector<double> times;
   winsize ws{};
   ws.ws_row = 25;
@@ -100,6 +105,18 @@ std::vector<double> HotKeyMs(const std::string& helpFile, int rounds) {
     }
     return seen.find(what, from) != std::string::npos;
   };
+  auto readUntilSize = [&](size_t size) {
+    auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (seen.size() < size && Clock::now() < deadline) {
+      pollfd p{master, POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      char buf[65536];
+      ssize_t n = read(master, buf, sizeof buf);
+      if (n <= 0) return false;
+      seen.append(buf, static_cast<size_t>(n));
+    }
+    return seen.size() >= size;
+  };
   auto type = [&](const std::string& s) { (void)!write(master, s.data(), s.size()); };
   if (!readUntil("Installed", 0) || !readUntil("$ ", 0)) std::fprintf(stderr, "not installed: %s\n", seen.c_str());
   else {
@@ -111,11 +128,19 @@ std::vector<double> HotKeyMs(const std::string& helpFile, int rounds) {
         if (n <= 0) break;
         seen.append(buf, static_cast<size_t>(n));
       }
+      if (moment != HotKeyMoment::kQuiet) {
+        seen.clear();
+        type("cat " + ShellQuote(bigFile) + "; echo @@fl''ood-end@@\r");
+        bool flooded = moment == HotKeyMoment::kDuringFlood
+                           ? readUntilSize(1u << 20)
+                           : readUntil("@@flood-end@@", 0);
+        if (!flooded) break;
+      }
       size_t from = seen.size();
       auto start = Clock::now();
       type("\x1bOP");
       if (!readUntil("-@", from)) {
-        std::fprintf(stderr, "no frame: %s\n", seen.substr(from).c_str());
+        std::fprintf(stderr, "no frame: %s\n", seen.substr(from, 200).c_str());
         break;
       }
       times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
@@ -124,6 +149,7 @@ std::vector<double> HotKeyMs(const std::string& helpFile, int rounds) {
       type("\x1b");
       // The shell's screen is back when the cursor is shown again.
       if (!readUntil("\x1b[?25h", from)) break;
+      if (moment == HotKeyMoment::kDuringFlood && !readUntil("@@flood-end@@", from)) break;
       type("echo @@ro''und@@\r");
       if (!readUntil("@@round@@", from)) break;
     }
@@ -176,16 +202,25 @@ int main(int argc, char** argv) {
       tmuxRss = RssKb(std::atoi(server.c_str()));
     }
   }
-  std::vector<double> hot = HotKeyMs(help, 30);
-  std::sort(hot.begin(), hot.end());
+  std::vector<double> hot = HotKeyMs(help, 30, HotKeyMoment::kQuiet, big);
+  std::vector<double> during = HotKeyMs(help, 5, HotKeyMoment::kDuringFlood, big);
+  std::vector<double> after = HotKeyMs(help, 5, HotKeyMoment::kAfterFlood, big);
 
   std::printf("flood of %ld MB (cat, until its last line is on an 80x25 tmux pane)\n", megabytes);
   std::printf("  direct          %6.2f s\n", direct);
   std::printf("  inside POPVIEW  %6.2f s  (%.2f x direct speed)\n", inside, direct > 0 && inside > 0 ? direct / inside : 0.0);
   std::printf("  nested tmux     %6.2f s\n", nested);
-  if (!hot.empty())
-    std::printf("hot key to finished pop-up frame: median %.2f ms, worst %.2f ms (%zu presses)\n",
-                hot[hot.size() / 2], hot.back(), hot.size());
+  auto report = [](const char* when, std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    if (!times.empty())
+      std::printf("hot key to finished pop-up frame %s: median %.2f ms, worst %.2f ms (%zu presses)\n", when,
+                  times[times.size() / 2], times.back(), times.size());
+  };
+  report("at a quiet prompt", hot);
+  // The emulator is never further behind the terminal than its queue's
+  // bound: the pop-up waits only for that much, at the emulator's speed.
+  report("during the flood", during);
+  report("right after the flood", after);
   std::printf("resident memory: POPVIEW %ld kB, tmux server %ld kB\n", popviewRss, tmuxRss);
   std::system(("rm -rf " + ShellQuote(dir)).c_str());
   return 0;

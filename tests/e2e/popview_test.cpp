@@ -414,7 +414,12 @@ PaneState RunHeldScenario(const HeldScenario& c, bool withPopview, PaneState& sh
     EXPECT_TRUE(tmux.Start("cd " + ShellQuote(DemoFile()) + " && exec env 'PS1=$ ' sh", kShellEnv));
     EXPECT_TRUE(tmux.WaitForText("$"));
   }
-  Shell(tmux, "cd " + ShellQuote(dir) + " && clear", "$");
+  tmux.SendText("cd " + ShellQuote(dir) + " && clear");
+  tmux.SendKey("Enter");
+  // Only the prompt on a cleared screen.
+  EXPECT_TRUE(tmux.WaitUntil([](const std::string& s) {
+    return s.rfind("$\n", 0) == 0 && s.find_first_not_of('\n', 2) == std::string::npos;
+  })) << tmux.Capture();
   tmux.SendText("cat go; " + c.during + "; touch done; read x; " + c.after);
   tmux.SendKey("Enter");
   if (withPopview) {
