@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,12 @@ struct Console {
   int minRow = 1, minCol = 1, maxRow = 0, maxCol = 0;  // 0: no limit set
   ButtonInfo presses[3];
   ButtonInfo releases[3];
+
+  // What the program does when its terminal hangs up or it is told to end
+  // (SIGHUP, SIGTERM). The front end runs it from the wait that notices,
+  // never from a signal handler, then puts the terminal back and ends the
+  // program. Unset: the program ends at once.
+  std::function<void()> onEnd;
 };
 
 // Attach a front end; the display takes the given size.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <string_view>
 
 #include "common/terminal_state.h"
@@ -126,6 +127,15 @@ void TakeResize(TerminalFrontend& t) {
 bool TakeInput(TerminalFrontend& t, Console& con) {
   bool got = false;
   int signals = TakeSignals();
+  if (signals & kSignalEnd) {
+    // Here, outside the signal handler, the program may still write files.
+    if (con.onEnd) {
+      std::function<void()> last;
+      last.swap(con.onEnd);
+      last();
+    }
+    EndBySignal();
+  }
   if (signals & kSignalContinued) {
     ResumeTerminal(t);
     got = true;
@@ -197,6 +207,7 @@ void BuildKeyMap(TerminalFrontend& t) {
 }
 
 void TerminalFrontend::Wait(Console& con, WaitMode mode, uint32_t untilTick) {
+  DeferEndSignals(static_cast<bool>(con.onEnd));
   for (;;) {
     if (TakeInput(*this, con) || mode == WaitMode::kPoll) return;
     int64_t now = MonotonicMs();

@@ -33,6 +33,10 @@ struct RestoreRecord {
   int wakePipe[2] = {-1, -1};
   volatile sig_atomic_t resized = 0;
   volatile sig_atomic_t continued = 0;
+  // While set, a hang-up or SIGTERM is left to the program's next wait
+  // (endSignal, the wake pipe) rather than ending it here.
+  volatile sig_atomic_t deferEnd = 0;
+  volatile sig_atomic_t endSignal = 0;
 };
 
 RestoreRecord record;  // the one piece of static state: signal handlers need it
@@ -88,7 +92,18 @@ void OnStop(int) {
   errno = saved;
 }
 
+bool IsEndSignal(int sig) { return sig == SIGHUP || sig == SIGTERM; }
+
 void OnFatalSignal(int sig) {
+  if (IsEndSignal(sig) && record.deferEnd) {
+    // The terminal may hang up twice (the multiplexer, then the kernel):
+    // the end already under way is not cut short by the second.
+    int saved = errno;
+    if (record.endSignal == 0) record.endSignal = sig;
+    Wake();
+    errno = saved;
+    return;
+  }
   RestoreNow();
   signal(sig, SIG_DFL);
   raise(sig);
@@ -109,7 +124,10 @@ void InstallHandlers() {
   sa.sa_handler = OnFatalSignal;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESETHAND | SA_NODEFER;
-  for (int i = 0; i < kSignalCount; ++i) sigaction(kFatalSignals[i], &sa, &record.previous[i]);
+  struct sigaction end = sa;
+  end.sa_flags = 0;  // stays caught: a deferred end comes back to the same handler
+  for (int i = 0; i < kSignalCount; ++i)
+    sigaction(kFatalSignals[i], IsEndSignal(kFatalSignals[i]) ? &end : &sa, &record.previous[i]);
   if (record.wakePipe[0] < 0 && pipe(record.wakePipe) == 0) {
     for (int fd : record.wakePipe) {
       fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
@@ -163,6 +181,21 @@ void DisarmRestore() {
 
 int SignalWakeFd() { return record.wakePipe[0]; }
 
+void DeferEndSignals(bool defer) { record.deferEnd = defer ? 1 : 0; }
+
+void EndBySignal() {
+  int sig = record.endSignal != 0 ? record.endSignal : SIGTERM;
+  RestoreNow();
+  RemoveHandlers();
+  signal(sig, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);
+  _exit(128 + sig);
+}
+
 int TakeSignals() {
   char buf[64];
   if (record.wakePipe[0] >= 0)
@@ -171,6 +204,7 @@ int TakeSignals() {
   int got = 0;
   if (record.resized) got |= kSignalResized;
   if (record.continued) got |= kSignalContinued;
+  if (record.endSignal) got |= kSignalEnd;
   record.resized = 0;
   record.continued = 0;
   return got;

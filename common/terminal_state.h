@@ -78,6 +78,10 @@ void ArmRestore(int outFd, const std::string& bytes);
 void DisarmRestore();
 // The pipe the resize and continue signals write to; -1 when it could not be made.
 int SignalWakeFd();
-enum SignalSeen { kSignalResized = 1, kSignalContinued = 2 };
+enum SignalSeen { kSignalResized = 1, kSignalContinued = 2, kSignalEnd = 4 };
+// While deferred, SIGHUP and SIGTERM only raise kSignalEnd for the next wait.
+void DeferEndSignals(bool defer);
+// Puts the terminal back and ends the program by the end signal that came in.
+[[noreturn]] void EndBySignal();
 // The SignalSeen bits that came in since the last call.
 int TakeSignals();

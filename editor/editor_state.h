@@ -101,6 +101,21 @@ struct MenuEngine {
   bool open = false;
 };
 
+// The document as the main loop last waited on it: what a hang-up keeps
+// (editor/recovery.h) when it comes in the middle of a command, whose
+// dialogs cover the display.
+struct SettledDocument {
+  bool noted = false;
+  std::string helpFileName;
+  int current = 1;
+  ScreenEntry entry;  // the current screen's
+  std::vector<LinkEntry> links;
+  bool changed = false;
+  int width = 80;
+  int rows = 25, cols = 80;
+  CellBuffer display;
+};
+
 struct Editor {
   explicit Editor(Console& console) : con(console) {}
 
@@ -143,5 +158,6 @@ struct Editor {
 
   // The run.
   std::string ownHelpFile;
+  SettledDocument settled;
   bool quit = false;  // set by Quit: the main loop ends after this pass
 };

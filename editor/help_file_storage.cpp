@@ -8,6 +8,7 @@
 #include "editor/file_moves.h"
 #include "editor/help_file_journal.h"
 #include "editor/large_screen.h"
+#include "editor/recovery.h"
 #include "editor/screen_library.h"
 #include "editor/undo.h"
 #include "editor/window_stack.h"
@@ -385,6 +386,7 @@ bool OpenHelpFile(Editor& ed, const std::string& name) {
   }
   ed.helpFileName = path;
   DropClipboardLinks(ed.clipboard);
+  ReportKeptWork(ed, path);
   SetFileErrorNumber(files, 0);
   return true;
 }

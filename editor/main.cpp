@@ -5,6 +5,7 @@
 #include "common/terminal_frontend.h"
 #include "editor/command_line.h"
 #include "editor/editor_state.h"
+#include "editor/recovery.h"
 #include "editor/startup.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
   Console con;
   ConsoleInit(con, frontend);
   Editor ed(con);
+  con.onEnd = [&ed] { KeepUnsavedWork(ed); };
   RunEditor(ed, CommandWords(argc, argv));
   StopTerminal(frontend);
   return 0;

@@ -5,6 +5,7 @@
 #include "large_screen.h"
 #include "window_stack.h"
 #include "editor/editor_state.h"
+#include "editor/recovery.h"
 
 namespace {
 
@@ -117,6 +118,7 @@ void MainLoop(Editor& ed) {
     ShowMouse(con);
     MouseWindow(con, 1, 1, ed.con.rows, ed.width);
     FlushMouseClicks(con);
+    NoteSettledDocument(ed);
 
     int code = NextLoopKey(ed);
 
