@@ -192,6 +192,42 @@ TEST(HlptoolSource, ColourLinesFollowTheTextAsWritten) {
   EXPECT_NE(again.find("colours\n aaaaaaaaa a\n  a\nend"), std::string::npos) << again;
 }
 
+// A colour plane shifted by a row or a column builds, but each line of the
+// wrong length is named. Lengths are as written: "{d|2}" is five.
+TEST(HlptoolSource, ColourLinesOfAnotherLengthThanTheirTextAreWarnedOf) {
+  struct Case {
+    const char* colours;
+    std::vector<int> warnedLines;
+  } cases[] = {
+      {"xxx\n xxxx\n", {}},          // as long as their text lines
+      {"\n   \n", {}},               // blank lines keep their rows' colours
+      {"xxxx\n", {8}},               // longer
+      {"xx\n", {8}},                 // shorter
+      {"\nxxx\n", {9}},              // a row down
+      {"xxx\n xxxx\n  x\n", {10}},  // a row without a text line
+  };
+  for (const Case& c : cases) {
+    HelpDocument doc;
+    std::vector<SourceError> errors, warnings;
+    std::string source = std::string("screen 1\nsize 3x10\ncolour x red\ntext\nabc\n{d|2}\ncolours\n") +
+                         c.colours + "end\nscreen 2\n";
+    EXPECT_TRUE(ParseHelpSource(source, doc, errors, &warnings)) << c.colours;
+    std::vector<int> lines;
+    for (const SourceError& w : warnings) lines.push_back(w.line);
+    EXPECT_EQ(lines, c.warnedLines) << c.colours;
+    if (!warnings.empty()) {
+      EXPECT_NE(warnings[0].message.find("colour line is"), std::string::npos);
+    }
+  }
+}
+
+TEST(HlptoolSource, TheDemoFileHasNoColourSlips) {
+  HelpDocument doc;
+  std::vector<SourceError> errors, warnings;
+  EXPECT_TRUE(ParseHelpSource(ReadText(std::string(TEST_SOURCE_DIR) + "/help/demo.hsrc"), doc, errors, &warnings));
+  for (const SourceError& w : warnings) ADD_FAILURE() << "demo.hsrc:" << w.line << ": " << w.message;
+}
+
 TEST(HlptoolSource, AttributeForms) {
   struct Case {
     const char* text;
@@ -609,4 +645,15 @@ TEST(HlptoolCommand, NeverDestroysItsOutputNorFloodsTheTerminal) {
   EXPECT_EQ(RunHlptool("build " + src + " -o " + hlp).status, 0);
   EXPECT_EQ(ReadText(hlp), good);
   for (const std::string& p : {src, hlp, junk}) std::remove(p.c_str());
+}
+
+TEST(HlptoolCommand, BuildWarnsOfAColourLineOfAnotherLength) {
+  std::string src = TempPath("warn.hsrc"), hlp = TempPath("warn.hlp");
+  WriteText(src, "screen 1\ncolour x red\ntext\nabc\ncolours\nxxxx\nend\n");
+  CommandResult built = RunHlptool("build " + src + " -o " + hlp);
+  EXPECT_EQ(built.status, 0) << built.out;
+  EXPECT_NE(built.out.find("warn.hsrc:6: warning: colour line is 4 characters, its text line 3"),
+            std::string::npos)
+      << built.out;
+  EXPECT_EQ(RunHlptool("check " + hlp).status, 0);
 }

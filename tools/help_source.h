@@ -33,8 +33,11 @@ struct SourceError {
 };
 
 // Parses a source. On errors the document is incomplete and errors is not
-// empty; every error found is listed, not only the first.
-bool ParseHelpSource(const std::string& text, HelpDocument& doc, std::vector<SourceError>& errors);
+// empty; every error found is listed, not only the first. Warnings, when
+// asked for, name what builds but looks like a slip: a colour line longer or
+// shorter than its text line.
+bool ParseHelpSource(const std::string& text, HelpDocument& doc, std::vector<SourceError>& errors,
+                     std::vector<SourceError>* warnings = nullptr);
 // Writes a document as source; parsing it back gives the same document
 // (labels aside: targets are written as numbers).
 std::string WriteHelpSource(const HelpDocument& doc);

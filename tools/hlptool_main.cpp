@@ -63,8 +63,13 @@ int Build(const std::string& source, const std::string& output) {
   // A byte order mark is how some editors start a UTF-8 file.
   if (text.rfind(kBom, 0) == 0) text.erase(0, 3);
   HelpDocument doc;
-  std::vector<SourceError> errors;
-  if (!ParseHelpSource(text, doc, errors)) {
+  std::vector<SourceError> errors, warnings;
+  const bool parsed = ParseHelpSource(text, doc, errors, &warnings);
+  std::vector<std::string> warned;
+  for (const SourceError& w : warnings)
+    warned.push_back(source + ":" + std::to_string(w.line) + ": warning: " + w.message);
+  PrintListed(stderr, warned);
+  if (!parsed) {
     std::vector<std::string> lines;
     for (const SourceError& e : errors)
       lines.push_back(source + ":" + std::to_string(e.line) + ": " + e.message);

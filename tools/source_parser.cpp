@@ -38,8 +38,13 @@ struct Parser {
   std::vector<SourceError>& errors;
   HelpDocument& doc;
   std::vector<PendingLink> links;
+  std::vector<SourceError>* warnings = nullptr;
 
   void Error(int line, const std::string& message) { errors.push_back({line, message}); }
+  void Warn(int line, const std::string& message) {
+    if (warnings != nullptr) warnings->push_back({line, message});
+  }
+  void CompareLengths(const ScreenSource& src);
   void FinishScreen(ScreenSource& src);
   void TextLine(ScreenSource& src, const NumberedLine& nl, int row);
   void ColourLine(ScreenSource& src, const NumberedLine& nl, int row);
@@ -225,6 +230,22 @@ void Parser::ColourLine(ScreenSource& src, const NumberedLine& nl, int row) {
   }
 }
 
+// A colour line is written to the end of its text line, so that a plane
+// shifted by a row or a column shows as lines of the wrong length. A blank
+// line keeps its row's colours and is never a slip.
+void Parser::CompareLengths(const ScreenSource& src) {
+  for (size_t i = 0; i < src.colours.size(); ++i) {
+    const std::string& colours = src.colours[i].text;
+    if (colours.find_first_not_of(' ') == std::string::npos) continue;
+    const int colourLength = CharColumns(colours).back();
+    const int textLength = i < src.text.size() ? CharColumns(src.text[i].text).back() : 0;
+    if (colourLength == textLength) continue;
+    Warn(src.colours[i].line, "colour line is " + std::to_string(colourLength) + " characters, its text line " +
+                                  std::to_string(textLength) + (i < src.text.size() ? " (line " +
+                                  std::to_string(src.text[i].line) + ")" : ""));
+  }
+}
+
 void Parser::Directive(ScreenSource& src, int line, const std::string& word,
                        const std::string& rest) {
   DocScreen& sc = src.screen;
@@ -305,6 +326,7 @@ void Parser::FinishScreen(ScreenSource& src) {
   }
   for (size_t i = 0; i < src.colours.size() && static_cast<int>(i) < sc.height; ++i)
     ColourLine(src, src.colours[i], static_cast<int>(i) + 1);
+  CompareLengths(src);
   for (const PendingLink& pl : src.explicitLinks) {
     const LinkEntry& l = pl.link;
     if (l.row < 1 || l.row > sc.height || l.startCol < 2 || l.endCol > sc.width - 1 ||
@@ -351,10 +373,12 @@ void Parser::ResolveTargets() {
 
 }  // namespace
 
-bool ParseHelpSource(const std::string& text, HelpDocument& doc, std::vector<SourceError>& errors) {
+bool ParseHelpSource(const std::string& text, HelpDocument& doc, std::vector<SourceError>& errors,
+                     std::vector<SourceError>* warnings) {
   doc = HelpDocument{};
   errors.clear();
-  Parser p{errors, doc, {}};
+  if (warnings != nullptr) warnings->clear();
+  Parser p{errors, doc, {}, warnings};
   enum { kTop, kHeader, kText, kColours } state = kTop;
   ScreenSource src;
   std::map<std::string, int> labelLines;
