@@ -13,7 +13,7 @@ using e2e::Picture;
 bool Red(int r, int g, int b) { return r > 150 && g < 60 && b < 60; }
 bool Blue(int r, int g, int b) { return b > 150 && r < 100 && g < 100; }
 bool Grey(int r, int g, int b) { return r > 180 && g > 180 && b > 180 && std::abs(r - b) < 20; }
-bool Black(int r, int g, int b) { return r < 30 && g < 30 && b < 30; }
+bool White(int r, int g, int b) { return r > 240 && g > 240 && b > 240; }
 
 double Share(const Picture& p, bool (*is)(int, int, int)) {
   return p.pixels.empty() ? 0 : static_cast<double>(p.Count(is)) / static_cast<double>(p.pixels.size());
@@ -29,8 +29,9 @@ TEST(XtermEndToEnd, AltJOpensJumpToAndAltQQuits) {
   e2e::XtermSession x;
   ASSERT_TRUE(x.Start(e2e::ShellQuote(e2e::BinaryPath("editor/scribox")) + " " + e2e::ShellQuote(file) +
                       "; echo $? > " + e2e::ShellQuote(status)));
-  // The title screen, then the first screen.
-  ASSERT_TRUE(x.WaitForPicture([](const Picture& p) { return !p.pixels.empty() && Share(p, Black) < 0.9; }));
+  // The title screen covers the stock xterm's white, then the first screen
+  // comes.
+  ASSERT_TRUE(x.WaitForPicture([](const Picture& p) { return !p.pixels.empty() && Share(p, White) < 0.5; }));
   x.Key("space");
   ASSERT_TRUE(x.WaitForPicture([](const Picture& p) { return Share(p, Red) > 0.8; }));
   // Jump To: its list window covers most of the screen in light grey.
