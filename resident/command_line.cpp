@@ -10,13 +10,13 @@ bool IsSeparator(char c) { return c == '/' || c == '-' || c == '+' || c == ' '; 
 char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
 // The length of the option token starting at text[at], or 0 when none starts
-// there. U counts only when it is the whole rest of the word.
+// there. U and P count only when they are the whole rest of the word.
 size_t OptionLength(const std::string& word, size_t at) {
   size_t end = at;
   while (end < word.size() && !IsSeparator(word[end])) ++end;
   if (end - at >= 2 && word[at + 1] == '=' && (Upper(word[at]) == 'S' || Upper(word[at]) == 'K'))
     return end - at;
-  if (end - at == 1 && Upper(word[at]) == 'U' && end == word.size()) return 1;
+  if (end - at == 1 && (Upper(word[at]) == 'U' || Upper(word[at]) == 'P') && end == word.size()) return 1;
   return 0;
 }
 
@@ -26,6 +26,10 @@ bool ApplyOption(ResidentSettings& settings, const std::string& token) {
   if (kind == 'U') {
     settings.uninstall = true;
     return false;
+  }
+  if (kind == 'P') {
+    settings.followProgram = true;
+    return true;
   }
   int value = ParseNumber(token.substr(2));
   if (kind == 'S') {

@@ -1,4 +1,4 @@
-// The resident engine's command line: tokens, numbers and the options U, S=
+// The resident engine's command line: tokens, numbers and the options U, P, S=
 // and K=, and the checks made before it installs.
 #pragma once
 
@@ -16,6 +16,7 @@ struct ResidentSettings {
   int startScreen = 1;
   int hotKey = kDefaultHotKey;  // low byte scan code, high byte shift mask
   bool uninstall = false;
+  bool followProgram = false;  // P: pop up on the foreground program's screen
 };
 
 // Decimal digits up to the first other character, or "&X" and hexadecimal
@@ -23,7 +24,7 @@ struct ResidentSettings {
 int ParseNumber(const std::string& text);
 
 // Reads the arguments (argv without the program name). A "/", "-" or "+"
-// introduces an option only where the option follows it (U alone, S=..., K=...);
+// introduces an option only where the option follows it (U or P alone, S=..., K=...);
 // elsewhere it is part of the file name, so paths keep their slashes.
 ResidentSettings ParseCommandLine(const std::vector<std::string>& args);
 

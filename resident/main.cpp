@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
   state.hotKey = settings.hotKey;
   state.screenCount = check.count;
   state.currentScreen = StartScreen(settings.startScreen, check.count);
+  state.followProgram = settings.followProgram;
   PtyHost host;
   if (!StartHost(host, state, {kIdentification, kBannerSecondLine, check.message}))
     return Say(check.message, 1);  // no terminal to stay resident on

@@ -17,6 +17,7 @@
 
 #include "common/os_calls.h"
 #include "resident/popup.h"
+#include "resident/program_screen.h"
 
 namespace {
 
@@ -210,6 +211,11 @@ void ServePopUp(PtyHost& host, ResidentState& state, bool& ending) {
   term.ownScreen = !host.terminalAlt;
   term.typedAhead.swap(host.forViewer);
   term.typedAfter = &host.afterViewer;
+  if (state.followProgram) {
+    Files files;
+    int screen = ProgramScreen(files, state.fileName, ForegroundProgram(host.master));
+    if (screen > 0) state.currentScreen = screen;
+  }
   if (RunPopUp(term, state.fileName, state.hotKey, state.currentScreen) && !term.ownScreen)
     WriteAll(host.ttyOut, ScreenBack(host));
   host.matcher.pending.clear();

@@ -24,6 +24,7 @@ struct ResidentState {
   int hotKey = kDefaultHotKey;
   int screenCount = 0;
   int currentScreen = 1;
+  bool followProgram = false;  // each pop-up opens on the foreground program's screen
   bool armed = true;
 };
 

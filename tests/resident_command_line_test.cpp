@@ -132,3 +132,24 @@ TEST_F(HelpFileCheck, Messages) {
 }
 
 }  // namespace
+
+TEST(ResidentCommandLine, PAloneAsksForTheForegroundProgramsScreen) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string name;
+    bool follow;
+  };
+  const Case cases[] = {
+      {{"/P", "DEMO"}, "DEMO", true},
+      {{"demo", "-p"}, "demo", true},
+      {{"demo/p/S=3"}, "demo/p", false},  // not the rest of the word: part of the name
+      {{"/S=3/P", "demo"}, "demo", true},
+      {{"/home/p/x.hlp"}, "/home/p/x.hlp", false},
+      {{"/PX"}, "/PX", false},
+  };
+  for (const Case& c : cases) {
+    ResidentSettings s = ParseCommandLine(c.args);
+    EXPECT_EQ(s.fileName, c.name) << c.args[0];
+    EXPECT_EQ(s.followProgram, c.follow) << c.args[0];
+  }
+}
