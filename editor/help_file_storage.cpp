@@ -204,6 +204,12 @@ bool WriteScreenData(Editor& ed, int s, const std::vector<uint8_t>& data, int im
     }
   } else if (fileCount != n || s < 1 || s > n) {
     return fail(62);
+  } else if (!ed.changed) {
+    // Nothing was edited: what the file holds stays, even where packing the
+    // display again would give other bytes for the same cells.
+    CloseFile(files, h);
+    SetFileErrorNumber(files, 0);
+    return true;
   }
   // A file shorter than its table says would be cut further by the moves:
   // the first screen whose data it cuts, 0 for none.

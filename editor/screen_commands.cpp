@@ -115,6 +115,7 @@ void ClearEntire(Editor& ed) {
     ed.attr = 7;
     BlankCurrentScreen(ed);
     SetTitle(ed.screens[static_cast<size_t>(ed.current)], "");
+    ed.changed = true;  // a store writes only a changed screen
     if (!StoreScreen(ed, ed.current)) {
       int request = kUndoBack;
       UndoStep(ed, request, ed.current);

@@ -170,6 +170,34 @@ TEST_F(SafetyTest, PagingOverUnchangedScreensWritesNothing) {
   EXPECT_EQ(ModifiedTime("a.hlp").tv_sec, 1000000000);
 }
 
+TEST_F(SafetyTest, AScreenAnotherWriterPackedOtherwiseIsNotRewrittenByPaging) {
+  // Screen 1's 2000 blanks as two runs of 1000: the same cells as the one run
+  // the editor would pack, in other bytes.
+  Bytes file = {'V', 'Q', 'M', 2, 0, 0};
+  ScreenEntry one = BlankScreenEntry(), two = BlankScreenEntry();
+  one.imageLength = 10;
+  one.dataOffset = 66;
+  one.size = two.size = SizeWord(25, 80);
+  two.imageLength = 6;
+  two.dataOffset = 76;
+  uint8_t rec[kScreenEntryBytes];
+  for (const ScreenEntry& e : {one, two}) {
+    EncodeScreenEntry(e, rec);
+    file.insert(file.end(), rec, rec + kScreenEntryBytes);
+  }
+  file.insert(file.end(), {255, 7, 254, 0xE8, 0x03, 32, 254, 0xE8, 0x03, 32});
+  file.insert(file.end(), {255, 7, 254, 0xD0, 0x07, 32});
+  WriteBytes(dir / "other.hlp", file);
+  ASSERT_TRUE(OpenHelpFile(ed, "other.hlp"));
+  ed.current = 1;
+  ASSERT_TRUE(LoadScreen(ed, 1));
+  ed.changed = false;
+  NextScreen(ed);
+  PreviousScreen(ed);
+  EXPECT_EQ(ed.current, 1);
+  EXPECT_EQ(ReadBytes(dir / "other.hlp"), file);
+}
+
 // A help file of three screens with one fault put in by hand.
 Bytes Damaged(const std::function<void(Bytes&)>& fault) {
   Bytes bytes =
