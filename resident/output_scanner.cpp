@@ -160,9 +160,9 @@ bool ScannedAltScreen(const OutputScanner& scan) {
   return PrivateModeSet(scan, 1049) || PrivateModeSet(scan, 1047) || PrivateModeSet(scan, 47);
 }
 
-std::string PopUpModes() {
-  return "\x1b[?1000l\x1b[?1002l\x1b[?9l\x1b[?1005l\x1b[?1015l"
-         "\x1b[?1003h\x1b[?1006h\x1b[?6l\x1b[4l\x1b(B\x0f";
+std::string PopUpModes(bool sgrMouse) {
+  return std::string("\x1b[?1000l\x1b[?1002l\x1b[?9l\x1b[?1005l\x1b[?1015l\x1b[?1003h") +
+         (sgrMouse ? "\x1b[?1006h" : "\x1b[?1006l") + "\x1b[?6l\x1b[4l\x1b(B\x0f";
 }
 
 std::string ShellModes(const OutputScanner& scan) {

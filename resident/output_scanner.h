@@ -45,8 +45,9 @@ bool ScannedAltScreen(const OutputScanner& scan);
 // Forgets what a full reset (RIS) clears.
 void ResetModes(OutputScanner& scan);
 
-// What the pop-up sends before it draws: mouse reporting on, origin and
-// insert modes off, the ASCII character set.
-std::string PopUpModes();
+// What the pop-up sends before it draws: mouse reporting on (in the SGR
+// encoding or the X10 one), origin and insert modes off, the ASCII
+// character set.
+std::string PopUpModes(bool sgrMouse);
 // What puts the terminal's modes back as the shell had them after PopUpModes.
 std::string ShellModes(const OutputScanner& scan);

@@ -45,6 +45,11 @@ bool RunPopUp(const PopUpTerminal& term, const std::string& fileName, int hotKey
   fe.rows = term.emu->rows;
   fe.cols = term.emu->cols;
   fe.startMs = MonotonicMs();
+  fe.colours = term.traits.colours;
+  fe.writer.mode = term.traits.colourMode;
+  fe.writer.rep = term.traits.rep;
+  fe.writer.hideCursor = term.traits.hideCursor;
+  fe.writer.showCursor = term.traits.showCursor;
   fe.hotKeyCode = PcKeyCode(hotKey & 0xFF, (hotKey >> 8) & 0x0F);
   fe.hotKeyShift = (hotKey >> 8) & 0x0F;
   DecoderFeed(fe.decoder, term.typedAhead);
@@ -68,7 +73,7 @@ bool RunPopUp(const PopUpTerminal& term, const std::string& fileName, int hotKey
   fe.emu = term.emu;
   fe.background = con.cells;
   fe.writer.cursorVisible = term.ownScreen ? 0 : cursor.visible ? 1 : 0;
-  WriteAll(term.ttyOut, PopUpModes());
+  WriteAll(term.ttyOut, PopUpModes(term.traits.sgrMouse));
 
   Files files;
   ViewHelp(con, files, ResidentViewerHost(), fileName, screen, 0, 0, false);

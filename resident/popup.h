@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "resident/terminal_traits.h"
+
 struct OutputScanner;
 struct ScreenEmulator;
 
@@ -14,6 +16,7 @@ struct ScreenEmulator;
 struct PopUpTerminal {
   int ttyIn = -1;
   int ttyOut = -1;
+  TerminalTraits traits;
   int ptyMaster = -1;
   std::string* held = nullptr;
   size_t heldMost = 0;

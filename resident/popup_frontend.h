@@ -26,6 +26,7 @@ struct PopUpFrontend : Frontend {
   int hotKeyCode = 0;  // the hot key's PC key code: dropped during the pop-up
   int hotKeyShift = 0;
   int rows = 25, cols = 80;
+  int colours = 16;
   int64_t startMs = 0;
   KeyDecoder decoder;
   int64_t pendingSinceMs = 0;  // when the decoder began waiting for more
@@ -48,6 +49,6 @@ struct PopUpFrontend : Frontend {
   void Bell(bool low) override;
   int TerminalRows() override { return rows; }
   int TerminalCols() override { return cols; }
-  int Colours() override { return 256; }
+  int Colours() override { return colours; }
   bool MousePresent() override { return true; }
 };

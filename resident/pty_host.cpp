@@ -201,6 +201,7 @@ void ServePopUp(PtyHost& host, ResidentState& state, bool& ending) {
   PopUpTerminal term;
   term.ttyIn = host.ttyIn;
   term.ttyOut = host.ttyOut;
+  term.traits = host.traits;
   term.ptyMaster = host.master;
   term.held = &host.held;
   term.heldMost = kHeldMost;
@@ -256,6 +257,7 @@ bool StartHost(PtyHost& host, ResidentState& state, const std::vector<std::strin
   host.ttyIn = name ? open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC) : -1;
   if (host.ttyIn < 0) return false;
   host.ttyOut = host.ttyIn;
+  host.traits = ReadTerminalTraits(host.ttyOut);
   tcgetattr(host.ttyIn, &host.saved);
   winsize ws = TerminalSize(host.ttyIn);
 

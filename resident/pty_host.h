@@ -17,6 +17,7 @@
 #include "resident/output_scanner.h"
 #include "resident/resident_socket.h"
 #include "resident/screen_emulator.h"
+#include "resident/terminal_traits.h"
 
 // What stays resident besides the host: the settings and the current screen.
 struct ResidentState {
@@ -41,6 +42,7 @@ constexpr size_t kHeldMost = 1u << 20;
 struct PtyHost {
   int ttyIn = -1;   // the real terminal, a description of our own (non-blocking)
   int ttyOut = -1;
+  TerminalTraits traits;  // of the real terminal
   termios saved{};
   bool rawMode = false;
   int master = -1;

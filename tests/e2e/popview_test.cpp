@@ -56,11 +56,12 @@ std::string DemoFile() {
 const std::vector<std::string> kShellEnv = {"SHELL=/bin/sh", "PS1=$ ", "ENV=", "HOME=/tmp"};
 
 // POPVIEW installed in a pane, its shell waiting at the prompt.
-bool Install(TmuxSession& tmux, const std::string& args, const std::string& home = "/tmp") {
+bool Install(TmuxSession& tmux, const std::string& args, const std::string& home = "/tmp",
+             const std::string& terminal = "tmux-256color") {
   // tmux sets SHELL for its panes: the shell is chosen after it.
   std::string cmd = "cd " + ShellQuote(DemoFile()) + " && exec env SHELL=/bin/sh 'PS1=$ ' HOME=" + ShellQuote(home) +
                     " " + ShellQuote(Popview()) + " " + args;
-  return tmux.Start(cmd, kShellEnv) && tmux.WaitForText("Installed\n$");
+  return tmux.Start(cmd, kShellEnv, terminal) && tmux.WaitForText("Installed\n$");
 }
 
 // Runs a command at the shell's prompt and waits for what it should show.
@@ -437,6 +438,11 @@ PaneState RunHeldScenario(const HeldScenario& c, bool withPopview, PaneState& sh
   EXPECT_TRUE(tmux.WaitForText(c.shown)) << c.name << "\n" << tmux.Capture();
   shown = Look(tmux);
   tmux.SendKey("Enter");
+  // The prompt is back before anything more is typed.
+  EXPECT_TRUE(tmux.WaitUntil([](const std::string& s) {
+    size_t end = s.find_last_not_of('\n');
+    return end != std::string::npos && s[end] == '$' && (end == 0 || s[end - 1] == '\n');
+  })) << c.name;
   Shell(tmux, "echo end-of-run", "end-of-run\n$");
   std::remove(go.c_str());
   std::remove(done.c_str());
@@ -574,6 +580,33 @@ TEST(PopviewEndToEnd, FullScreenProgramKeepsEveryModeItSet) {
   tmux.SendText("typed");  // in the pen the program left: red
   ASSERT_TRUE(tmux.WaitForText("typed"));
   EXPECT_NE(tmux.CaptureWithColours().find("\x1b[31mtyped"), std::string::npos) << tmux.CaptureWithColours();
+}
+
+// The pop-up speaks to the terminal TERM names: bright colours as bold
+// where it has 8, and the mouse in the encoding its entry gives.
+TEST(PopviewEndToEnd, PopUpHonoursTheTerminalsEntry) {
+  struct Case {
+    std::string terminal;
+    std::string brightWhiteOnBlue;  // row 9's help cells as the pane holds them
+    std::string mouse;
+  };
+  const Case cases[] = {
+      {"tmux-256color", "\x1b[97m\x1b[44m# SCREEN ONE", "mouse=110000"},
+      {"xterm", "\x1b[1m\x1b[37m\x1b[44m# SCREEN ONE", "mouse=110010"},
+  };
+  for (const Case& c : cases) {
+    TmuxSession tmux(80, 25);
+    ASSERT_TRUE(Install(tmux, "demo", "/tmp", c.terminal));
+    tmux.SendKey("F1");
+    ASSERT_TRUE(tmux.WaitForText("SCREEN ONE"));
+    std::string row = Rows(tmux, 9, 9);
+    EXPECT_NE(row.find(c.brightWhiteOnBlue), std::string::npos) << c.terminal << ": " << testing::PrintToString(row);
+    std::string modes = PaneModes(tmux);
+    EXPECT_NE(modes.find(c.mouse), std::string::npos) << c.terminal << ": " << modes;
+    tmux.SendKey("Escape");
+    ASSERT_TRUE(tmux.WaitForTextGone("SCREEN ONE"));
+    EXPECT_NE(PaneModes(tmux).find("mouse=000000"), std::string::npos);
+  }
 }
 
 // vttest, run directly and inside POPVIEW in panes of the same size, draws

@@ -1,0 +1,19 @@
+// What the real terminal can do, from its terminfo entry (TERM): how many
+// colours, which mouse report encoding, whether it repeats characters.
+#pragma once
+
+#include <string>
+
+#include "common/cell_writer.h"
+
+struct TerminalTraits {
+  ColourMode colourMode = ColourMode::kSixteen;
+  int colours = 16;
+  bool rep = false;
+  bool sgrMouse = true;  // mouse reports as CSI < ... M/m; else the X10 bytes
+  std::string hideCursor = "\x1b[?25l";
+  std::string showCursor = "\x1b[?25h";
+};
+
+// The traits of the terminal TERM names; the defaults when it names none known.
+TerminalTraits ReadTerminalTraits(int fd);
