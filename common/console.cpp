@@ -421,22 +421,27 @@ void RestoreMouseState(Console& con, const MouseSaved& saved) {
   ConfineReport(con);
 }
 
-ButtonInfo MousePressInfo(Console& con, int button) {
+namespace {
+
+// The press or release record of a button with its present state; reading it
+// starts its count again.
+ButtonInfo TakeButtonInfo(Console& con, ButtonInfo (&records)[3], int button) {
   if (!con.mousePresent || button < 0 || button > 2) return ButtonInfo{};
   PumpInput(con);
-  ButtonInfo info = con.presses[button];
+  ButtonInfo info = records[button];
   info.down = (con.buttons & (1 << button)) != 0;
-  con.presses[button].count = 0;
+  records[button].count = 0;
   return info;
 }
 
+}  // namespace
+
+ButtonInfo MousePressInfo(Console& con, int button) {
+  return TakeButtonInfo(con, con.presses, button);
+}
+
 ButtonInfo MouseReleaseInfo(Console& con, int button) {
-  if (!con.mousePresent || button < 0 || button > 2) return ButtonInfo{};
-  PumpInput(con);
-  ButtonInfo info = con.releases[button];
-  info.down = (con.buttons & (1 << button)) != 0;
-  con.releases[button].count = 0;
-  return info;
+  return TakeButtonInfo(con, con.releases, button);
 }
 
 void FeedKey(Console& con, int code, int shift) {

@@ -80,6 +80,22 @@ void Fail(Files& files, const std::string& path = std::string()) {
   files.errorNumber = ErrorNumberFromErrno(errno, path);
 }
 
+// Whether path names an entry of the given type (S_IFREG, S_IFDIR); another
+// type fails with the given error number.
+bool ExistsAs(Files& files, const std::string& path, mode_t type, int wrongType) {
+  if (Fault(files, FileOp::kExists, path)) return false;
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) {
+    Fail(files, path);
+    return false;
+  }
+  if ((st.st_mode & S_IFMT) != type) {
+    files.errorNumber = wrongType;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool FileError(const Files& files) { return files.errorNumber != 0; }
@@ -323,17 +339,7 @@ void RenameFile(Files& files, const std::string& from, const std::string& to) {
 }
 
 bool FileExists(Files& files, const std::string& path) {
-  if (Fault(files, FileOp::kExists, path)) return false;
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0) {
-    Fail(files, path);
-    return false;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    files.errorNumber = kErrorFileNotFound;
-    return false;
-  }
-  return true;
+  return ExistsAs(files, path, S_IFREG, kErrorFileNotFound);
 }
 
 namespace {
@@ -517,15 +523,5 @@ std::string CurrentDirectory(Files& files) {
 }
 
 bool DirectoryExists(Files& files, const std::string& path) {
-  if (Fault(files, FileOp::kExists, path)) return false;
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0) {
-    Fail(files, path);
-    return false;
-  }
-  if (!S_ISDIR(st.st_mode)) {
-    files.errorNumber = kErrorPathNotFound;
-    return false;
-  }
-  return true;
+  return ExistsAs(files, path, S_IFDIR, kErrorPathNotFound);
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "editor/context_help.h"
+#include "editor/window_stack.h"
 
 namespace {
 
@@ -208,4 +209,13 @@ bool MarkBlock(Editor& ed, Rect& rect, int minExtent, CommandId mode) {
     result = MarkRect(ed, rect, minExtent, mode);
   } while (result != kKeyEnter && result != kKeyEsc);
   return result == kKeyEnter;
+}
+
+bool MarkBlockOfThree(Editor& ed, Rect& block, const char* refusal, CommandId mode) {
+  if (ed.cursorRow + 2 > ed.con.rows) {
+    MessageBox(ed, refusal);
+    return false;
+  }
+  block = Rect{ed.cursorRow, std::min(ed.cursorCol, ed.width - 2), 0, 0};
+  return MarkBlock(ed, block, 2, mode);
 }

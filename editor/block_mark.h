@@ -28,3 +28,8 @@ int MarkRect(Editor& ed, Rect& rect, int minExtent, CommandId mode);
 // Calls MarkRect again until the author accepts or cancels, as the block
 // commands do; true when accepted.
 bool MarkBlock(Editor& ed, Rect& rect, int minExtent, CommandId mode);
+// A block of at least three rows and columns from the cursor, as Box Draw and
+// Mark Size mark it: refused with the message on the last two rows, and
+// started further left on the last two columns so that it still has its
+// three columns. true when accepted.
+bool MarkBlockOfThree(Editor& ed, Rect& block, const char* refusal, CommandId mode);

@@ -62,16 +62,9 @@ void WaitForRelease(Console& con) {
 
 void BoxDraw(Editor& ed) {
   const int current = ed.current;
-  if (ed.cursorRow + 2 > ed.con.rows) {
-    MessageBox(ed, "Cannot use Box Draw here");
-    return;
-  }
-  // On the last two columns the box starts further left, so that it still
-  // has its three columns.
-  Rect block{ed.cursorRow, std::min(ed.cursorCol, ed.width - 2), 0, 0};
-  if (!MarkBlock(ed, block, 2, kMarkBox)) return;
-  int request = kUndoRecord;
-  UndoStep(ed, request, current);
+  Rect block;
+  if (!MarkBlockOfThree(ed, block, "Cannot use Box Draw here", kMarkBox)) return;
+  RecordUndo(ed, current);
   DrawBox(ed.con, block.top, block.left, block.bottom, block.right, ed.boxStyle, ed.attr);
   ed.changed = true;
   RemoveLinksMeetingFrame(ed.links, ImageRect(ed, current), block);

@@ -69,32 +69,12 @@ int CharChartMove(int code, int key) {
 }
 
 int CharacterChart(Editor& ed, int& selected) {
-  Console& con = ed.con;
   selected = Wrap(selected);
-  HideMouse(con);
-  DrawFrame(con);
-  ShowMouse(con);
-  for (;;) {
-    DrawCodes(con, selected);
-    ChartInput in = WaitChartInput(con);
-    if (in.key == 0) {
-      int code = CharChartCodeAt(in.row, in.col);
-      if (code < 0) continue;
-      if (code == selected) return kChartPicked;
-      selected = code;
-      continue;
-    }
-    switch (in.key) {
-      case kKeyEnter: return kChartPicked;
-      case kKeyF1: return kChartHelp;
-      case kKeyEsc: return kChartCancelled;
-      default: break;
-    }
-    if (in.key > 0 && in.key < 256)
-      selected = in.key;  // a typed character selects itself
-    else
-      selected = CharChartMove(selected, in.key);
-  }
+  constexpr ChartRules kRules{DrawFrame, DrawCodes, CharChartCodeAt, [](int code, int key) {
+                                // a typed character selects itself
+                                return key > 0 && key < 256 ? key : CharChartMove(code, key);
+                              }};
+  return RunChart(ed.con, selected, kRules);
 }
 
 void PickAsciiCharacter(Editor& ed) {
@@ -114,8 +94,7 @@ void PickAsciiCharacter(Editor& ed) {
   ed.lastPickedChar = code;
   // The packed image reserves these codes.
   if (code == 0 || code == 254 || code == 255) code = ' ';
-  int request = kUndoRecord;
-  UndoStep(ed, request, ed.current);
+  RecordUndo(ed, ed.current);
   PutCell(ed.con, ed.cursorRow, ed.cursorCol, static_cast<uint8_t>(code),
           static_cast<uint8_t>(ed.attr));
   ed.changed = true;

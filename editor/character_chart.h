@@ -2,6 +2,8 @@
 // the display, from which one is written at the cursor.
 #pragma once
 
+#include "editor/chart_input.h"
+
 struct Editor;
 
 // Where the chart sits: its frame, and the grid of codes inside it.
@@ -11,12 +13,6 @@ constexpr int kCharChartBottom = 21;
 constexpr int kCharChartRight = 58;
 constexpr int kCharChartAttr = 112;
 constexpr int kCharChartSelectAttr = 158;
-
-enum ChartResult : int {
-  kChartPicked = 0,
-  kChartHelp = 1,
-  kChartCancelled = 2,
-};
 
 // The display cell of a code in the chart.
 int CharChartRow(int code);

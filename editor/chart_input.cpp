@@ -34,3 +34,26 @@ ChartInput WaitChartInput(Console& con) {
     WaitForInput(con);
   }
 }
+
+int RunChart(Console& con, int& selected, const ChartRules& rules) {
+  HideMouse(con);
+  rules.drawFrame(con);
+  ShowMouse(con);
+  for (;;) {
+    rules.drawEntries(con, selected);
+    ChartInput in = WaitChartInput(con);
+    if (in.key == 0) {
+      int entry = rules.entryAt(in.row, in.col);
+      if (entry < 0) continue;
+      if (entry == selected) return kChartPicked;
+      selected = entry;
+      continue;
+    }
+    switch (in.key) {
+      case kKeyEnter: return kChartPicked;
+      case kKeyF1: return kChartHelp;
+      case kKeyEsc: return kChartCancelled;
+      default: selected = rules.move(selected, in.key); break;
+    }
+  }
+}

@@ -25,3 +25,23 @@ struct ChartInput {
 };
 // Waits for a key or a press of the left or right button.
 ChartInput WaitChartInput(Console& con);
+
+enum ChartResult : int {
+  kChartPicked = 0,
+  kChartHelp = 1,
+  kChartCancelled = 2,
+};
+
+// What makes one chart: its frame, its entries with the selected one marked,
+// the entry at a display cell (-1 for none) and the selection after a key.
+struct ChartRules {
+  void (*drawFrame)(Console& con);
+  void (*drawEntries)(Console& con, int selected);
+  int (*entryAt)(int row, int col);
+  int (*move)(int selected, int key);
+};
+
+// Runs a chart on the display until a pick (Enter, or a second left press on
+// the selected entry), F1 (or the right button) or Esc, and says which. The
+// selection is in/out: it comes back in every case.
+int RunChart(Console& con, int& selected, const ChartRules& rules);

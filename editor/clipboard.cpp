@@ -34,8 +34,7 @@ void PasteClipboard(Editor& ed) {
     MessageBox(ed, "Clipboard will not fit here");
     return;
   }
-  int request = kUndoRecord;
-  UndoStep(ed, request, current);
+  RecordUndo(ed, current);
   RestoreRect(ed.con, top, left, bottom, right, clip.cells);
   ed.changed = true;
 

@@ -68,28 +68,9 @@ int ColourChartMove(int attr, int key) {
 }
 
 int ColourChart(Editor& ed, int& selected) {
-  Console& con = ed.con;
   selected &= 127;
-  HideMouse(con);
-  DrawFrame(con);
-  ShowMouse(con);
-  for (;;) {
-    DrawSamples(con, selected);
-    ChartInput in = WaitChartInput(con);
-    if (in.key == 0) {
-      int attr = ColourChartAttrAt(in.row, in.col);
-      if (attr < 0) continue;
-      if (attr == selected) return kChartPicked;
-      selected = attr;
-      continue;
-    }
-    switch (in.key) {
-      case kKeyEnter: return kChartPicked;
-      case kKeyF1: return kChartHelp;
-      case kKeyEsc: return kChartCancelled;
-      default: selected = ColourChartMove(selected, in.key); break;
-    }
-  }
+  constexpr ChartRules kRules{DrawFrame, DrawSamples, ColourChartAttrAt, ColourChartMove};
+  return RunChart(ed.con, selected, kRules);
 }
 
 void ChangeActiveColor(Editor& ed) {

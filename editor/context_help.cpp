@@ -1,5 +1,6 @@
 #include "context_help.h"
 
+#include "common/edit_field.h"
 #include "editor/command_table.h"
 #include "editor/editor_state.h"
 #include "editor/window_stack.h"
@@ -16,6 +17,17 @@ void ShowContextHelpAt(Editor& ed, int helpNumber, int top) {
 }
 
 void ShowContextHelp(Editor& ed, int helpNumber) { ShowContextHelpAt(ed, helpNumber, 0); }
+
+int EditFieldWithHelp(Editor& ed, std::string& text, int& length, int row, int col,
+                      int& cursorCol, int helpNumber, int helpTop) {
+  int key = 0;
+  for (;;) {
+    int r = row, c = col;
+    EditField(ed.con, text, length, key, false, false, 7, 14, r, c, cursorCol);
+    if (key == kKeyEnter || key == kKeyEsc) return key;
+    if (key == kKeyF1 || key == kClickRight) ShowContextHelpAt(ed, helpNumber, helpTop);
+  }
+}
 
 void EditingHelp(Editor& ed) { ShowContextHelp(ed, CommandHelp(kCmdEditingHelp)); }
 void HelpOnHelp(Editor& ed) { ShowContextHelp(ed, CommandHelp(kCmdHelpOnHelp)); }

@@ -23,6 +23,12 @@ ViewerHost EditorHost(Editor& ed);
 void ShowContextHelp(Editor& ed, int helpNumber);
 void ShowContextHelpAt(Editor& ed, int helpNumber, int top);
 
+// A prompt's one-line field at (row, col), as EditField edits it, until Enter
+// or Esc, which it returns; F1 and the right button show the help screen
+// (with its top at helpTop, 0 for centred) and the field goes on.
+int EditFieldWithHelp(Editor& ed, std::string& text, int& length, int row, int col,
+                      int& cursorCol, int helpNumber, int helpTop = 0);
+
 // F1 in the main loop: the general editing help.
 void EditingHelp(Editor& ed);
 // The items of the Help menu.

@@ -184,8 +184,7 @@ void AddLink(Editor& ed) {
   putBack();
   if (entry < 0) return;
 
-  int request = kUndoRecord;
-  UndoStep(ed, request, current);
+  RecordUndo(ed, current);
   PutCell(con, row, col, kLinkOpenMarker, markerAttr);
   PutCell(con, row, e, kLinkCloseMarker, markerAttr);
   LinkEntry link;

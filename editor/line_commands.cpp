@@ -10,11 +10,6 @@ namespace {
 bool IsFrameChar(int ch) { return ch >= kFirstFrameChar; }
 bool IsBlankChar(int ch) { return ch == ' ' || ch == 0; }
 
-void RecordUndo(Editor& ed) {
-  int request = kUndoRecord;
-  UndoStep(ed, request, ed.current);
-}
-
 // Moves a display row's cells (columns 1 to C) to another row.
 void CopyRow(Editor& ed, int from, int to) {
   CellBuffer cells;
@@ -66,7 +61,7 @@ void CenterLine(Editor& ed) {
   const int length = last - first + 1;
   if (length == right - left + 1) return;
 
-  RecordUndo(ed);
+  RecordUndo(ed, ed.current);
   const int pad = (right - left - length) / 2;
   const int shift = left + pad - first;
   CellBuffer text;
@@ -80,7 +75,7 @@ void CenterLine(Editor& ed) {
 }
 
 void InsertScreenLine(Editor& ed) {
-  RecordUndo(ed);
+  RecordUndo(ed, ed.current);
   const int row = ed.cursorRow;
   MoveLinkRows(ed.links, ImageRect(ed, ed.current), row, kFar, 1, EditingArea(ed));
   for (int r = ed.con.rows - 1; r >= row; --r) CopyRow(ed, r, r + 1);
@@ -89,7 +84,7 @@ void InsertScreenLine(Editor& ed) {
 }
 
 void DeleteScreenLine(Editor& ed) {
-  RecordUndo(ed);
+  RecordUndo(ed, ed.current);
   const int row = ed.cursorRow;
   const Rect image = ImageRect(ed, ed.current);
   RemoveLinksMeetingRect(ed.links, image, Rect{row, -kFar, row, kFar});
@@ -103,7 +98,7 @@ void DeleteScreenLine(Editor& ed) {
 }
 
 void InsertSpace(Editor& ed) {
-  RecordUndo(ed);
+  RecordUndo(ed, ed.current);
   const int row = ed.cursorRow;
   const int col = ed.cursorCol;
   MoveLinksRightOf(ed.links, ImageRect(ed, ed.current), row, col, 1, EditingArea(ed));
@@ -118,7 +113,7 @@ void InsertSpace(Editor& ed) {
 }
 
 void DeleteSpace(Editor& ed) {
-  RecordUndo(ed);
+  RecordUndo(ed, ed.current);
   const int row = ed.cursorRow;
   const int col = ed.cursorCol;
   MoveLinksRightOf(ed.links, ImageRect(ed, ed.current), row, col, -1, EditingArea(ed));

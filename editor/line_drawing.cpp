@@ -141,8 +141,7 @@ void RecordStep(Editor& ed, const LineMode& m, int screen) {
   CellBuffer drawing;
   SaveRect(ed.con, 1, 1, ed.con.rows, ed.width, drawing);
   RestoreRect(ed.con, 1, 1, ed.con.rows, ed.width, m.snapshot);
-  int request = kUndoRecord;
-  UndoStep(ed, request, screen);
+  RecordUndo(ed, screen);
   RestoreRect(ed.con, 1, 1, ed.con.rows, ed.width, drawing);
 }
 

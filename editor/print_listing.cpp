@@ -233,15 +233,9 @@ bool AskListingName(Editor& ed, std::string& name) {
   OpenWindow(ed, 10, 25, 16, 56, kDialogAttr, kDialogAttr);
   PrintAt(con, "Name of file to save to?", 12, 29, kDialogAttr);
   std::string text(26, ' ');
-  int cursorCol = 28;
-  int key = 0;
-  int length = 0;
-  for (;;) {
-    int row = 14, col = 28;
-    EditField(con, text, length, key, false, false, 7, 14, row, col, cursorCol);
-    if (key == kKeyEnter || key == kKeyEsc) break;
-    if (key == kKeyF1 || key == kClickRight) ShowContextHelp(ed, CommandHelp(kCmdPrintInfo));
-  }
+  int cursorCol = 28, length = 0;
+  const int key =
+      EditFieldWithHelp(ed, text, length, 14, 28, cursorCol, CommandHelp(kCmdPrintInfo));
   CloseWindow(ed);
   size_t start = text.find_first_not_of(' ');
   // A blank name would make a hidden ".LST": it counts as Esc.

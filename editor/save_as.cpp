@@ -140,14 +140,8 @@ bool SaveHelpFileAs(Editor& ed, const std::vector<uint8_t>& data) {
   PrintAt(con, "Name of screen file to save?", 12, 27, kDialogAttr);
   if (ed.helpFileName.empty()) ed.screenCount = 1;
   std::string text(26, ' ');
-  int cursorCol = 28;
-  int key = 0;
-  for (;;) {
-    int length = 0, row = 14, col = 28;
-    EditField(con, text, length, key, false, false, 7, 14, row, col, cursorCol);
-    if (key == kKeyEnter || key == kKeyEsc) break;
-    if (key == kKeyF1 || key == kClickRight) ShowContextHelp(ed, CommandHelp(kCmdSaveAs));
-  }
+  int cursorCol = 28, length = 0;
+  const int key = EditFieldWithHelp(ed, text, length, 14, 28, cursorCol, CommandHelp(kCmdSaveAs));
   HideMouse(con);  // the field leaves the pointer shown
   CloseWindow(ed);
   size_t end = text.find_last_not_of(' ');

@@ -71,16 +71,11 @@ void EditTitle(Editor& ed) {
   PrintAt(con, "Please enter a title", 10, 30, kDialogAttr);
   PrintAt(con, "for this screen.", 11, 32, kDialogAttr);
   std::string text = TitleText(entry);
-  int key = 0;
   // The cursor starts at the field's first column on every Title command and
   // is kept only across the returns from help within this one.
-  int cursorCol = 30;
-  for (;;) {
-    int length = 0, row = 13, col = 30;
-    EditField(con, text, length, key, false, false, 7, 14, row, col, cursorCol);
-    if (key == kKeyEnter || key == kKeyEsc) break;
-    if (key == kKeyF1 || key == kClickRight) ShowContextHelpAt(ed, CommandHelp(kCmdTitle), 19);
-  }
+  int cursorCol = 30, length = 0;
+  const int key =
+      EditFieldWithHelp(ed, text, length, 13, 30, cursorCol, CommandHelp(kCmdTitle), 19);
   HideMouse(con);  // the field leaves the pointer shown
   CloseWindow(ed);
   if (key != kKeyEnter) return;
@@ -89,11 +84,6 @@ void EditTitle(Editor& ed) {
 }
 
 namespace {
-
-void Record(Editor& ed) {
-  int request = kUndoRecord;
-  UndoStep(ed, request, ed.current);
-}
 
 // The current screen made blank and full size; its title is the caller's.
 void BlankCurrentScreen(Editor& ed) {
@@ -110,7 +100,7 @@ void ClearEntire(Editor& ed) {
   const int fileCount = HelpFileCount(ed);
   if (ed.screenCount > 1 && fileCount == ed.screenCount) {
     // The blank screen and its blank title go into the file at once.
-    Record(ed);
+    RecordUndo(ed, ed.current);
     const int attr = ed.attr;
     ed.attr = 7;
     BlankCurrentScreen(ed);
@@ -123,7 +113,7 @@ void ClearEntire(Editor& ed) {
       return;
     }
   } else {
-    Record(ed);
+    RecordUndo(ed, ed.current);
     BlankCurrentScreen(ed);
     ed.attr = 7;
   }

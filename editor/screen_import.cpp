@@ -143,11 +143,6 @@ void PutDisplayMemory(Console& con, int rows, const std::vector<uint8_t>& bytes)
   }
 }
 
-void RecordUndo(Editor& ed, int screen) {
-  int request = kUndoRecord;
-  UndoStep(ed, request, screen);
-}
-
 int WaitEnterOrEsc(Console& con) {
   for (;;) {
     int key = PollKey(con);

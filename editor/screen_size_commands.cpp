@@ -11,17 +11,10 @@
 
 void MarkSize(Editor& ed) {
   const int current = ed.current;
-  if (ed.cursorRow + 2 > ed.con.rows) {
-    MessageBox(ed, "Cannot start partial screen here");
-    return;
-  }
-  // On the last two columns the block starts further left, so that it still
-  // has its three columns.
-  Rect block{ed.cursorRow, std::min(ed.cursorCol, ed.width - 2), 0, 0};
-  if (!MarkBlock(ed, block, 2, kCmdMarkSize)) return;
+  Rect block;
+  if (!MarkBlockOfThree(ed, block, "Cannot start partial screen here", kMarkPartialScreen)) return;
 
-  int request = kUndoRecord;
-  UndoStep(ed, request, current);
+  RecordUndo(ed, current);
   // The links inside the block come along; the others are dropped.
   std::vector<LinkEntry> links = LinksInRect(ed.links, ImageRect(ed, current), block);
   CellBuffer cells;

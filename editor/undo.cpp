@@ -103,6 +103,11 @@ void UndoStep(Editor& ed, int& request, int screen) {
   }
 }
 
+void RecordUndo(Editor& ed, int screen) {
+  int request = kUndoRecord;
+  UndoStep(ed, request, screen);
+}
+
 bool UndoAvailable(const Editor& ed) {
   const UndoHistory& h = ed.undo;
   return ed.current > 0 && h.screen == ed.current && CanUndo(h);

@@ -19,6 +19,8 @@ int UndoDepth(int rows);
 
 // request is in/out: requests 4 and 5 answer 1 or 0 through it.
 void UndoStep(Editor& ed, int& request, int screen);
+// Request 1: the screen as it is, before a command changes it.
+void RecordUndo(Editor& ed, int screen);
 
 // Requests 4 and 5 for the current screen, asked without discarding a
 // history that belongs to another screen (which UndoStep would do).

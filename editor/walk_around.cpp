@@ -85,8 +85,7 @@ void WalkAround(Editor& ed) {
   RestoreRect(con, 1, 1, ed.con.rows, ed.width, before);
   const bool walkChanged = ed.changed;
   ed.changed = wasChanged;
-  int request = kUndoRecord;
-  UndoStep(ed, request, ed.current);
+  RecordUndo(ed, ed.current);
   ed.changed = walkChanged;
   RestoreRect(con, 1, 1, ed.con.rows, ed.width, walked);
 }
