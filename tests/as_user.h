@@ -23,9 +23,12 @@ inline bool AsUser(uid_t uid, gid_t gid, const std::vector<gid_t>& groups,
   pid_t child = fork();
   if (child < 0) return false;
   if (child == 0) {
-    if (setgroups(groups.size(), groups.data()) != 0 || setresgid(gid, gid, gid) != 0 ||
-        setresuid(uid, uid, uid) != 0)
-      _exit(2);
+    // Root takes on the identity; any other user can only already be it.
+    const bool as = geteuid() == 0 ? setgroups(groups.size(), groups.data()) == 0 &&
+                                         setresgid(gid, gid, gid) == 0 &&
+                                         setresuid(uid, uid, uid) == 0
+                                   : geteuid() == uid;
+    if (!as) _exit(2);
     _exit(fn() ? 0 : 1);
   }
   int status = 0;
@@ -33,6 +36,9 @@ inline bool AsUser(uid_t uid, gid_t gid, const std::vector<gid_t>& groups,
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Outside root (a developer's own run) the test's user is unprivileged
+// already and stays itself.
 inline bool AsTestUser(const std::function<bool()>& fn) {
+  if (geteuid() != 0) return AsUser(geteuid(), getegid(), {}, fn);
   return AsUser(kTestUser, kTestGroup, {}, fn);
 }

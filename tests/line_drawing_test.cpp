@@ -263,7 +263,7 @@ TEST_F(LineDrawing, KeptLinksStayInTheirOrder) {
 // leaving it goes back to drawing with the screen as it was.
 TEST_F(LineDrawing, HelpByKeyOrRightButtonReturnsToTheDrawing) {
   ed.ownHelpFile = std::string(TEST_BINARY_DIR) + "/editor/SCRIBOX.HLP";
-  if (!FileExists(ed.files, ed.ownHelpFile)) GTEST_SKIP() << "SCRIBOX.HLP is not built";
+  ASSERT_TRUE(FileExists(ed.files, ed.ownHelpFile)) << "SCRIBOX.HLP is not built";
   At(5, 10);
   fe.Key(kKeyRight);
   fe.Key(kKeyF1);

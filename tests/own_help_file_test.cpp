@@ -89,7 +89,7 @@ std::vector<std::string> KeysPageRows() {
 
 TEST(BuiltOwnHelp, EveryHelpScreenShowsAndEveryLinkLeadsToAScreen) {
   Files files;
-  if (!FileExists(files, kOwnHelp)) GTEST_SKIP() << "SCRIBOX.HLP is not built";
+  ASSERT_TRUE(FileExists(files, kOwnHelp)) << "SCRIBOX.HLP is not built";
   HelpTable table = ReadTable();
   ASSERT_GE(table.count, CommandHelp(kCmdEditingHelp));
   for (int s = 1; s <= table.count; ++s) {
@@ -112,7 +112,7 @@ TEST(BuiltOwnHelp, EveryHelpScreenShowsAndEveryLinkLeadsToAScreen) {
 
 TEST(BuiltOwnHelp, F1ShowsScreen50AndItsSecondLinkLeadsOn) {
   Files probe;
-  if (!FileExists(probe, kOwnHelp)) GTEST_SKIP() << "SCRIBOX.HLP is not built";
+  ASSERT_TRUE(FileExists(probe, kOwnHelp)) << "SCRIBOX.HLP is not built";
   HelpTable table = ReadTable();
   ASSERT_GE(table.count, CommandHelp(kCmdEditingHelp));
   HelpScreen editing;
@@ -150,7 +150,7 @@ TEST(BuiltOwnHelp, F1ShowsScreen50AndItsSecondLinkLeadsOn) {
 // would then find missing.
 TEST(BuiltOwnHelp, EditingKeysPageMarksExactlyTheKeysWithoutACommand) {
   Files probe;
-  if (!FileExists(probe, kOwnHelp)) GTEST_SKIP() << "SCRIBOX.HLP is not built";
+  ASSERT_TRUE(FileExists(probe, kOwnHelp)) << "SCRIBOX.HLP is not built";
   HeadlessFrontend fe;
   Console con;
   ConsoleInit(con, &fe);
@@ -189,7 +189,7 @@ TEST(BuiltOwnHelp, EditingKeysPageMarksExactlyTheKeysWithoutACommand) {
 // A command's own page says it is missing exactly when its key runs nothing.
 TEST(BuiltOwnHelp, CommandPagesSayWhetherTheirKeyWorks) {
   Files probe;
-  if (!FileExists(probe, kOwnHelp)) GTEST_SKIP() << "SCRIBOX.HLP is not built";
+  ASSERT_TRUE(FileExists(probe, kOwnHelp)) << "SCRIBOX.HLP is not built";
   const struct {
     int screen;
     int code;
@@ -219,7 +219,7 @@ TEST(BuiltOwnHelp, CommandPagesSayWhetherTheirKeyWorks) {
 // Every help screen of the command table is in the file and shows.
 TEST(BuiltOwnHelp, EveryCommandsHelpScreenIsInTheFile) {
   Files files;
-  if (!FileExists(files, kOwnHelp)) GTEST_SKIP() << "SCRIBOX.HLP is not built";
+  ASSERT_TRUE(FileExists(files, kOwnHelp)) << "SCRIBOX.HLP is not built";
   HelpTable table = ReadTable();
   for (const Command& c : Commands()) {
     if (c.helpScreen == kNoHelp) continue;
@@ -239,7 +239,7 @@ TEST(BuiltOwnHelp, EveryCommandsHelpScreenIsInTheFile) {
 // missing exactly when it has no run function yet.
 TEST(BuiltOwnHelp, EveryKeyWithACommandIsOnTheKeysPage) {
   Files files;
-  if (!FileExists(files, kOwnHelp)) GTEST_SKIP() << "SCRIBOX.HLP is not built";
+  ASSERT_TRUE(FileExists(files, kOwnHelp)) << "SCRIBOX.HLP is not built";
   const std::vector<std::string> page = KeysPageRows();
   ASSERT_FALSE(page.empty());
   for (const Command& c : Commands()) {
@@ -278,7 +278,7 @@ TEST(BuiltOwnHelp, EveryKeyWithACommandIsOnTheKeysPage) {
 // A menu item's page says it is missing exactly when its command is not built.
 TEST(BuiltOwnHelp, MenuItemPagesSayWhetherTheirCommandWorks) {
   Files files;
-  if (!FileExists(files, kOwnHelp)) GTEST_SKIP() << "SCRIBOX.HLP is not built";
+  ASSERT_TRUE(FileExists(files, kOwnHelp)) << "SCRIBOX.HLP is not built";
   for (const MenuRow& r : MenuRows()) {
     SCOPED_TRACE(r.text);
     HeadlessFrontend fe;

@@ -14,21 +14,10 @@
 namespace {
 
 using e2e::BinaryPath;
+using e2e::Blank;
+using e2e::ColumnOf;
 using e2e::ShellQuote;
 using e2e::TmuxSession;
-
-// Display column (1-based) where text starts on a captured row, counting
-// UTF-8 characters; 0 when it is not there.
-int ColumnOf(const std::string& line, const std::string& text) {
-  size_t at = line.find(text);
-  if (at == std::string::npos) return 0;
-  int col = 1;
-  for (size_t i = 0; i < at; ++i)
-    if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) ++col;
-  return col;
-}
-
-bool Blank(const std::string& screen) { return screen.find_first_not_of(" \n") == std::string::npos; }
 
 // What the drawing leaves on rows 3, 5 and 7: the box's top (from column
 // 10), the crossing horizontal line (from column 5) and the box's bottom.
@@ -52,13 +41,10 @@ struct DrawingEndToEnd : ::testing::Test {
     for (int i = 0; i < n; ++i) t.SendKey(key);
   }
   // One arrow while marking, waiting until the label has followed the
-  // corner (marking drops keys typed ahead).
+  // corner.
   static void MarkStep(TmuxSession& t, const std::string& key, const std::string& label,
                        int labelRow, int labelCol) {
-    t.SendKey(key);
-    ASSERT_TRUE(t.WaitUntil([&](const std::string&) {
-      return ColumnOf(t.Row(labelRow), label) == labelCol;
-    })) << key << "\n" << t.Capture();
+    ASSERT_TRUE(t.SendKeyUntilAt(key, label, labelRow, labelCol)) << key << "\n" << t.Capture();
   }
   // Define Box: the mark moves by steps (negative: up), Enter takes it.
   static void ChooseStyle(TmuxSession& t, int steps) {

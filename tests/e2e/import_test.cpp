@@ -23,9 +23,7 @@ TEST(ImportInTerminal, AnsiArtPickedInTheFileDialogBecomesTheSavedScreen) {
                          "; echo \"SCRIBOX STATUS $?\"; read _"));
   ASSERT_TRUE(tmux.WaitForText("SCRIBOX")) << tmux.Capture();
   tmux.SendKey("x");  // leaves the title screen
-  ASSERT_TRUE(tmux.WaitUntil([](const std::string& s) {
-    return s.find_first_not_of(" \n") == std::string::npos;
-  })) << tmux.Capture();
+  ASSERT_TRUE(tmux.WaitUntil(e2e::Blank)) << tmux.Capture();
 
   tmux.SendKey("F3");
   ASSERT_TRUE(tmux.WaitForText("Import Screen File")) << tmux.Capture();

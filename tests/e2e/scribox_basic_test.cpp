@@ -32,9 +32,7 @@ class ScriboxInTerminal : public testing::Test {
   // Any key leaves the title screen for the empty editing screen.
   void DismissTitle(TmuxSession& tmux) {
     tmux.SendKey("x");
-    ASSERT_TRUE(tmux.WaitUntil([](const std::string& s) {
-      return s.find_first_not_of(" \n") == std::string::npos;
-    })) << tmux.Capture();
+    ASSERT_TRUE(tmux.WaitUntil(e2e::Blank)) << tmux.Capture();
   }
 
   void ExpectShellBack(TmuxSession& tmux) {

@@ -20,9 +20,7 @@ TEST(StorageInTerminal, ANewFileOfTwoScreensMadeFromTheKeyboard) {
                          "; echo \"SCRIBOX STATUS $?\"; read _"));
   ASSERT_TRUE(tmux.WaitForText("SCRIBOX")) << tmux.Capture();
   tmux.SendKey("x");  // leaves the title screen
-  ASSERT_TRUE(tmux.WaitUntil([](const std::string& s) {
-    return s.find_first_not_of(" \n") == std::string::npos;
-  })) << tmux.Capture();
+  ASSERT_TRUE(tmux.WaitUntil(e2e::Blank)) << tmux.Capture();
 
   tmux.SendText("Screen one");
   ASSERT_TRUE(tmux.WaitForText("Screen one"));

@@ -48,6 +48,22 @@ inline std::string ShellQuote(const std::string& word) {
   return out + "'";
 }
 
+// Display column (1-based) where text starts on a captured row, counting
+// UTF-8 characters; 0 when it is not there.
+inline int ColumnOf(const std::string& line, const std::string& text) {
+  size_t at = line.find(text);
+  if (at == std::string::npos) return 0;
+  int col = 1;
+  for (size_t i = 0; i < at; ++i)
+    if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) ++col;
+  return col;
+}
+
+// A captured pane with nothing on it.
+inline bool Blank(const std::string& screen) {
+  return screen.find_first_not_of(" \n") == std::string::npos;
+}
+
 struct CommandResult {
   int status = -1;  // exit status, -1 when it could not run
   std::string output;
@@ -205,6 +221,13 @@ class TmuxSession {
       if (std::chrono::steady_clock::now() >= deadline) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+  }
+  // Sends a key and waits until text stands at (row, col) of the pane, for a
+  // key whose effect must show before the next one goes (block marking drops
+  // keys typed ahead).
+  bool SendKeyUntilAt(const std::string& key, const std::string& text, int row, int col) {
+    SendKey(key);
+    return WaitUntil([&](const std::string&) { return ColumnOf(Row(row), text) == col; });
   }
   bool WaitForText(const std::string& text, int timeoutMs = 15000) {
     return WaitUntil([&](const std::string& s) { return s.find(text) != std::string::npos; }, timeoutMs);
