@@ -113,3 +113,31 @@ size_t DecodeUtf8(const std::string& text, size_t pos, char32_t& c) {
   if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
   return n;
 }
+
+std::string Utf8ToCp437Text(const std::string& utf8) {
+  std::string out;
+  for (size_t pos = 0; pos < utf8.size();) {
+    char32_t c = 0;
+    size_t n = DecodeUtf8(utf8, pos, c);
+    if (n == 0) {
+      out += '?';
+      ++pos;
+      continue;
+    }
+    pos += n;
+    int code = c < 32 || c == 127 ? -1 : UnicodeToCp437(c);
+    out += code < 0 ? '?' : static_cast<char>(code);
+  }
+  return out;
+}
+
+std::string Cp437TextToUtf8(const std::string& cp437) {
+  std::string out;
+  for (unsigned char code : cp437) {
+    if (code < 128)
+      out += static_cast<char>(code);
+    else
+      out += Cp437ToUtf8(code);
+  }
+  return out;
+}

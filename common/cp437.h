@@ -15,6 +15,12 @@ int UnicodeToCp437(char32_t glyph);
 void AppendUtf8(std::string& out, char32_t c);
 // The UTF-8 form of a code's glyph.
 std::string Cp437ToUtf8(uint8_t code);
+// Text between the two: names are UTF-8 on this system, the display shows
+// code page 437. A character the code page lacks, a control character and a
+// byte that is no UTF-8 each show as "?".
+std::string Utf8ToCp437Text(const std::string& utf8);
+std::string Cp437TextToUtf8(const std::string& cp437);
+
 // Decodes one character at pos; returns the bytes it took, 0 when the bytes
 // there are not well-formed UTF-8 (overlong forms and surrogates included).
 size_t DecodeUtf8(const std::string& text, size_t pos, char32_t& c);

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "common/console.h"
+#include "common/cp437.h"
 #include "common/edit_field.h"
 #include "common/files.h"
 #include "editor/command_table.h"
@@ -51,7 +52,8 @@ struct Dialog {
   std::string title;
   std::string lastGood;
   std::vector<Entry> entries;
-  std::vector<std::string> shown;
+  std::vector<std::string> names;  // each entry's name as the display shows it
+  std::vector<std::string> shown;  // the same, fitted to the list's columns
   int selected = 1, top = 1;
   std::string result;
   // How the next name phase starts: a new text, or the one it was left with.
@@ -61,7 +63,9 @@ struct Dialog {
 
 int Count(const Dialog& d) { return static_cast<int>(d.entries.size()); }
 
-ListLayout Layout() {
+void ShowNameLine(const Dialog& d, int selected);
+
+ListLayout Layout(const Dialog& d) {
   ListLayout l;
   l.row = 11;
   l.col = 9;
@@ -71,6 +75,7 @@ ListLayout Layout() {
   l.width = kEntryWidth;
   l.normalAttr = kAttr;
   l.highlightAttr = 7;
+  l.showSelected = [&d](int selected) { ShowNameLine(d, selected); };
   return l;
 }
 
@@ -85,6 +90,15 @@ std::string Trimmed(const std::string& text) {
   return end == std::string::npos ? std::string() : text.substr(0, end + 1);
 }
 
+// While the list is up, the name line shows the highlighted entry in full
+// when the list had to shorten it, and the pattern otherwise.
+void ShowNameLine(const Dialog& d, int selected) {
+  const size_t i = static_cast<size_t>(selected - 1);
+  const bool shortened = selected >= 1 && i < d.names.size() && d.names[i] != d.shown[i];
+  std::string text = shortened ? KeepEnd(d.names[i], kFieldWidth) : Utf8ToCp437Text(d.pattern);
+  PrintAt(d.ed.con, Padded(text, kFieldWidth), kFieldRow, kFieldCol, kAttr);
+}
+
 void Draw(Dialog& d) {
   Console& con = d.ed.con;
   ClearRect(con, 6, 7, 21, 72, kAttr);
@@ -95,9 +109,9 @@ void Draw(Dialog& d) {
   DrawBox(con, 10, 8, 20, 70, 1, kAttr);
   PrintAt(con, " " + d.title + " ", 5, (79 - static_cast<int>(d.title.size())) / 2, kAttr);
   PrintAt(con, "File Name", 7, 7, kAttr);
-  PrintAt(con, Padded(d.pattern, kFieldWidth), kFieldRow, kFieldCol, kAttr);
+  PrintAt(con, Padded(Utf8ToCp437Text(d.pattern), kFieldWidth), kFieldRow, kFieldCol, kAttr);
   // A directory too long for the line shows its end, which tells most.
-  PrintAt(con, KeepEnd(d.dir, 66), 9, 7, kAttr);
+  PrintAt(con, KeepEnd(Utf8ToCp437Text(d.dir), 66), 9, 7, kAttr);
   for (const Button& b : {kOk, kCancel, kHelp}) PrintAt(con, b.text, kButtonRow, b.col, kAttr);
 }
 
@@ -117,9 +131,9 @@ bool Build(Dialog& d) {
   if (d.dir != "/") d.entries.push_back(Entry{kParentEntry, Kind::kParent});
   for (const DirEntry& e : all)
     if (e.isDirectory && e.name[0] != '.') d.entries.push_back(Entry{e.name + "/", Kind::kDirectory});
-  std::vector<std::string> names;
-  for (const Entry& e : d.entries) names.push_back(e.name);
-  d.shown = FitListNames(names, kEntryWidth);
+  d.names.clear();
+  for (const Entry& e : d.entries) d.names.push_back(Utf8ToCp437Text(e.name));
+  d.shown = FitListNames(d.names, kEntryWidth);
   d.selected = 1;
   d.top = 1;
   Draw(d);
@@ -167,7 +181,7 @@ Phase ListPhase(Dialog& d) {
   SetCursorVisible(con, false);
   ShowMouse(con);
   int row = 0, col = 0;
-  int key = ListPicker(con, d.shown, d.selected, d.top, Layout(), row, col);
+  int key = ListPicker(con, d.shown, d.selected, d.top, Layout(d), row, col);
   HideMouse(con);
   const int count = Count(d);
   if (key == kClickLeft && OnButton(kOk, row, col)) key = kKeyEnter;
@@ -189,7 +203,7 @@ Phase ListPhase(Dialog& d) {
       } else if (OnButton(kHelp, row, col)) {
         ShowContextHelp(d.ed, CommandHelp(kCmdOpen));
       } else if (row >= 6 && row <= 8 && col >= 17 && col <= 72) {
-        return ToName(d, d.pattern);
+        return ToName(d, Utf8ToCp437Text(d.pattern));
       }
       return Phase::kList;
     case kClickRight:
@@ -220,7 +234,7 @@ Phase ListPhase(Dialog& d) {
       break;
     case kKeyTab:
     case kKeyShiftTab:
-      return ToName(d, d.pattern);
+      return ToName(d, Utf8ToCp437Text(d.pattern));
     default:
       if (key == '*' || (key >= '.' && key <= 'z')) return ToName(d, std::string(1, static_cast<char>(key)));
       return Phase::kList;
@@ -296,7 +310,8 @@ Phase NamePhase(Dialog& d) {
   switch (key) {
     case kKeyEnter:
       m.rejected = false;
-      return CheckName(d, m.fieldText);
+      // Typed in code page 437 cells; names here are UTF-8.
+      return CheckName(d, Cp437TextToUtf8(m.fieldText));
     case kKeyEsc:
       return Phase::kDone;
     case kKeyTab:
@@ -397,7 +412,7 @@ std::string SelectFile(Editor& ed, std::string& directory, std::string& pattern,
   SaveRectHidden(con, 5, 6, 23, 75, saved);
   CursorState cursor = SaveCursor(con);
 
-  Dialog d{ed, directory, pattern, title, directory, {}, {}, 1, 1, {}, false, {}};
+  Dialog d{ed, directory, pattern, title, directory, {}, {}, {}, 1, 1, {}, false, {}};
   Phase phase = Rebuild(d);
   while (phase != Phase::kDone) phase = phase == Phase::kList ? ListPhase(d) : NamePhase(d);
 

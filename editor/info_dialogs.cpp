@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <utility>
 
 #include "common/console.h"
+#include "common/cp437.h"
 #include "editor/screen_library.h"
 #include "editor/window_stack.h"
 
@@ -30,9 +32,20 @@ void ExitPrompt(Editor& ed, int row) {
     PrintAt(ed.con, "Press any key to exit", row, 30, kDialogAttr);
 }
 
-std::string Upper(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+// The code page's own small letters with a capital.
+constexpr std::pair<uint8_t, uint8_t> kCapitals[] = {
+    {129, 154}, {130, 144}, {132, 142}, {134, 143}, {135, 128}, {145, 146}, {148, 153}, {164, 165},
+};
+
+// A UTF-8 name in capitals, as the display shows it.
+std::string Upper(const std::string& name) {
+  std::string s = Utf8ToCp437Text(name);
+  for (char& ch : s) {
+    auto c = static_cast<unsigned char>(ch);
+    ch = static_cast<char>(std::toupper(c));
+    for (const auto& [small, capital] : kCapitals)
+      if (c == small) ch = static_cast<char>(capital);
+  }
   return s;
 }
 

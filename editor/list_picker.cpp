@@ -82,6 +82,7 @@ int ListPicker(Console& con, const std::vector<std::string>& entries, int& selec
   for (int b = 0; b < 3; ++b) MousePressInfo(con, b);
   for (;;) {
     DrawGrid(con, entries, selected, top, l);
+    if (l.showSelected) l.showSelected(selected);
     if (doubleClick) return kListDoubleClick;
     for (;;) {
       int key = PollKey(con);

@@ -3,6 +3,7 @@
 // the link-target picker and the file selection dialog all run it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct ListLayout {
   int width = 1;  // entry width; texts are cut or padded to it
   int normalAttr = 112;
   int highlightAttr = 15;
+  // Called with the highlighted entry each time the grid is drawn.
+  std::function<void(int selected)> showSelected;
 };
 
 // One call: returns after one key or click it does not handle itself.

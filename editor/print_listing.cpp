@@ -4,6 +4,7 @@
 
 #include "common/console.h"
 #include "common/cp437.h"
+#include "common/cp437.h"
 #include "common/edit_field.h"
 #include "common/files.h"
 #include "common/print_service.h"
@@ -240,7 +241,8 @@ bool AskListingName(Editor& ed, std::string& name) {
   size_t start = text.find_first_not_of(' ');
   // A blank name would make a hidden ".LST": it counts as Esc.
   if (key == kKeyEsc || length == 0 || start == std::string::npos) return false;
-  name = WithDefaultExtension(text.substr(0, static_cast<size_t>(length)), ".LST");
+  // Typed in code page 437 cells; names here are UTF-8.
+  name = WithDefaultExtension(Cp437TextToUtf8(text.substr(0, static_cast<size_t>(length))), ".LST");
   return true;
 }
 

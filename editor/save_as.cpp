@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "common/cp437.h"
 #include "common/edit_field.h"
 #include "editor/command_table.h"
 #include "editor/context_help.h"
@@ -150,7 +151,8 @@ bool SaveHelpFileAs(Editor& ed, const std::vector<uint8_t>& data) {
     SetFileErrorNumber(ed.files, kErrorRefused);
     return false;
   }
-  const std::string name = text.substr(0, end + 1);
+  // Typed in code page 437 cells; names here are UTF-8.
+  const std::string name = Cp437TextToUtf8(text.substr(0, end + 1));
   // A name with no file-name part ("sub/") would make a hidden ".hlp" too.
   if (!HasFileNamePart(name)) {
     SetFileErrorNumber(ed.files, 64);

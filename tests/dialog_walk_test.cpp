@@ -96,4 +96,12 @@ TEST_F(DialogWalk, ALongFileNameIsCutToTheInformationWindow) {
   EXPECT_EQ(FrameChar(shown, 10, 63), 0xBA);
 }
 
+TEST_F(DialogWalk, AUtfEightFileNameIsShownWithItsGlyphsInCapitals) {
+  ed.helpFileName = "gr\xC3\xBC\xC3\x9F" "e\xE2\x98\x83.hlp";
+  fe.Key(' ');
+  DispatchKey(ed, kKeyF10);
+  ASSERT_FALSE(fe.frames.empty());
+  EXPECT_EQ(FrameText(fe.frames.back(), 10, 20, 21), "From File: GR\x9A\xE1" "E?.HLP");
+}
+
 }  // namespace

@@ -181,6 +181,59 @@ TEST_F(FileDialog, UnreadableDirectoriesGiveTheErrorMarkers) {
   EXPECT_EQ(ed.fileDialog.directory, root());
 }
 
+// Names on disk are UTF-8: each character is shown as its code page 437
+// glyph ("?" where there is none, and for bytes that are no UTF-8), and an
+// entry chosen is given back as it is on disk.
+TEST_F(FileDialog, UtfEightNamesAreShownWithTheirGlyphsAndChosenAsTheyAre) {
+  Touch("gr\xC3\xBC\xC3\x9F" "e.hlp");
+  Touch("snow\xE2\x98\x83.hlp");
+  Touch("bad\xFF.hlp");
+  fe.Key(kKeyDown);
+  fe.Key(kKeyEnter);
+  EXPECT_EQ(Select(), "gr\xC3\xBC\xC3\x9F" "e.hlp");
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"bad?.hlp", "gr\x81\xE1" "e.hlp", "snow?.hlp", "../"}));
+}
+
+// A name typed in the field (code page 437 cells) is looked for in UTF-8.
+TEST_F(FileDialog, ATypedNameIsTakenInUtfEight) {
+  Touch("x\xC3\xA9.hlp");
+  for (int key : {int{'x'}, 130, int{'.'}, int{'h'}, int{'l'}, int{'p'}, int{kKeyEnter}}) fe.Key(key);
+  EXPECT_EQ(Select(), "x\xC3\xA9.hlp");
+  std::filesystem::create_directory(dir / "d\xC3\xA9j\xC3\xA0");
+  for (int key : {int{'d'}, 130, int{'j'}, 133, int{'/'}, int{kKeyEnter}, int{kKeyEsc}}) fe.Key(key);
+  EXPECT_EQ(Select(), "");
+  EXPECT_EQ(directory, root() + "d\xC3\xA9j\xC3\xA0/");
+  // The directory line shows it with its glyphs.
+  EXPECT_EQ(FrameText(fe.frames.back(), 9, 7, static_cast<int>(root().size()) + 5), root() + "d\x82j\x85/");
+  // Save As writes the typed name in UTF-8 too.
+  OpenFixture("a.hlp", {Full("one")});
+  fe.Type("\x82t");
+  fe.Key(kKeyEnter);
+  ASSERT_TRUE(SaveHelpFileAs(ed, {}));
+  EXPECT_TRUE(std::filesystem::exists(dir / "\xC3\xA9t.hlp"));
+  EXPECT_EQ(ed.helpFileName, "\xC3\xA9t.hlp");
+}
+
+// Names too long for their column are shortened in the list; the highlighted
+// one is shown in full on the name line.
+TEST_F(FileDialog, TheHighlightedLongNameIsShownInFullOnTheNameLine) {
+  Touch("a-long-help-file-name-number-one.hlp");
+  Touch("a-long-help-file-name-number-two.hlp");
+  Touch("short.hlp");
+  fe.Key(kKeyDown);
+  fe.Key(kKeyDown);
+  fe.Key(kKeyEsc);
+  EXPECT_EQ(Select(), "");
+  ASSERT_GE(fe.frames.size(), 3u);
+  auto nameLine = [&](size_t frame) {
+    std::string t = FrameText(fe.frames[frame], 7, 18, 54);
+    return t.substr(0, t.find_last_not_of(' ') + 1);
+  };
+  EXPECT_EQ(nameLine(fe.frames.size() - 3), "a-long-help-file-name-number-one.hlp");
+  EXPECT_EQ(nameLine(fe.frames.size() - 2), "a-long-help-file-name-number-two.hlp");
+  EXPECT_EQ(nameLine(fe.frames.size() - 1), "*.hlp");  // a name shown whole: the pattern
+}
+
 TEST(FileDialogNames, LongNamesAreShortenedApart) {
   std::vector<std::string> names = {"short.hlp", "averyverylongname.hlp", "averyverylongnamf.hlp",
                                     "twelve_chars", "a_long_directory_name/"};
