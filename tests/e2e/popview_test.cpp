@@ -396,7 +396,7 @@ void ExpectSamePane(const PaneState& got, const PaneState& want, const std::stri
 struct HeldScenario {
   std::string name;
   std::string during;  // written while help is up
-  std::string shown;   // on the pane once that is shown (not as typed)
+  std::string shown;   // on the pane once that is shown (not as typed), if anything
   std::string after;   // run after Enter
 };
 
@@ -431,7 +431,9 @@ PaneState RunHeldScenario(const HeldScenario& c, bool withPopview, PaneState& sh
   EXPECT_TRUE(tmux.WaitUntil([&](const std::string&) { return std::ifstream(done).good(); })) << c.name;
   if (withPopview) {
     EXPECT_NE(tmux.Capture().find("SCREEN ONE"), std::string::npos) << c.name << ": help stays up";
-    EXPECT_EQ(tmux.Capture().find(c.shown), std::string::npos) << c.name << ": the output waits";
+    if (!c.shown.empty()) {
+      EXPECT_EQ(tmux.Capture().find(c.shown), std::string::npos) << c.name << ": the output waits";
+    }
     tmux.SendKey("Escape");
     EXPECT_TRUE(tmux.WaitForTextGone("SCREEN ONE")) << c.name;
   }
@@ -456,6 +458,9 @@ TEST(PopviewEndToEnd, TheProgramWaitsWhileHelpIsUp) {
       {"modes set", "printf '\\033[?1h\\033=\\033[?1002h\\033[?1006h\\033[4hmodes\\040set'", "modes set",
        "printf '\\033[?1l\\033>\\033[?1002l\\033[?1006l\\033[4l'"},
       {"scrolled into the history", "seq 1 200", "\n200\n", ""},
+      // The terminal answers the query once it gets it, after help.
+      {"query answered", "stty -echo; printf '\\033[5n'", "",
+       "printf '%s' \"$x\" | od -c | head -1; stty echo"},
   };
   for (const HeldScenario& c : cases) {
     PaneState controlShown, insideShown;
