@@ -31,6 +31,7 @@ struct DialogCase {
   CommandId command;
   std::vector<int> keys;  // what closes it again
   bool changed = false;   // the screen has unsaved edits
+  int ticks = 0;          // clock ticks it waits out after its keys
 };
 
 TEST_F(DialogWalk, EveryDialogLeavesTheDisplayAndThePointerAsTheyWere) {
@@ -51,6 +52,19 @@ TEST_F(DialogWalk, EveryDialogLeavesTheDisplayAndThePointerAsTheyWere) {
       {"editing help", kCmdEditingHelp, {' '}},
       {"add link", kCmdAddLink, {kKeyEnter, kKeyEsc}},
       {"quit, save first", kCmdQuit, {kKeyEsc}, true},
+      {"menu", kCmdMenu, {kKeyEsc}},
+      {"save as", kCmdSaveAs, {kKeyEsc}},
+      {"print info", kCmdPrintInfo, {kKeyEsc}},
+      {"copy", kCmdCopy, {kKeyEsc}},
+      {"paint", kCmdPaint, {kKeyEsc}},
+      {"box draw", kCmdBoxDraw, {kKeyEsc}},
+      {"fill", kCmdFill, {kKeyEsc}},
+      {"define box", kCmdDefineBox, {kKeyEsc}},
+      {"colour chart", kCmdChangeActiveColor, {kKeyEsc}, false, 10},
+      {"character chart", kCmdPickCharacter, {kKeyEsc}},
+      {"line draw", kCmdLineDraw, {kKeyEsc}},
+      {"walk around", kCmdWalkAround, {kKeyEsc}},
+      {"help on help", kCmdHelpOnHelp, {' '}},
   };
   for (const DialogCase& c : cases) {
     ed.cursorRow = 1;
@@ -68,6 +82,7 @@ TEST_F(DialogWalk, EveryDialogLeavesTheDisplayAndThePointerAsTheyWere) {
     // The mouse moves while the dialog is up, before the key that ends it.
     fe.Mouse(12, 40, 0);
     for (int key : c.keys) fe.Key(key);
+    if (c.ticks > 0) fe.Ticks(c.ticks);
     ASSERT_NE(CommandOf(c.command).run, nullptr) << c.name;
     CommandOf(c.command).run(ed);
     EXPECT_TRUE(fe.ScriptDone()) << c.name;

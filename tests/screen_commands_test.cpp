@@ -236,6 +236,19 @@ TEST_F(ScreenCommands, AScreenTallerThanTheDisplayIsShownReadOnlyAndCanAlwaysBeL
   EXPECT_EQ(shown, 2);
 }
 
+TEST_F(ScreenCommands, OnAScreenTallerThanTheDisplayTheMenuOffersOnlyWhatLeavesItAsItIs) {
+  OpenFixture("a.hlp", {Full("one"), TextScreen(50, 80, {"tall"})});
+  ed.current = 2;
+  ASSERT_TRUE(LoadScreen(ed, 2));
+  for (CommandId id : {kCmdTitle, kCmdSaveAs, kCmdWidthToggle, kCmdPaint, kCmdChangeLinkedScreen})
+    EXPECT_TRUE(CommandUnavailable(ed, id)) << CommandOf(id).name;
+  for (CommandId id : {kCmdJumpTo, kCmdOpen, kCmdQuit, kCmdNew, kCmdScreenInfo})
+    EXPECT_FALSE(CommandUnavailable(ed, id)) << CommandOf(id).name;
+  ed.current = 1;
+  ASSERT_TRUE(LoadScreen(ed, 1));
+  EXPECT_FALSE(CommandUnavailable(ed, kCmdTitle));
+}
+
 TEST_F(ScreenCommands, ClearEntireWritesAMiddleScreenAtOnceButOnlyClearsAnOnlyOne) {
   OpenFixture("a.hlp", Numbered(5));
   ed.current = 3;
