@@ -104,10 +104,11 @@ void MainLoop(Editor& ed) {
   while (!ed.quit) {
     if (ImageFitsDisplay(ed, ed.current)) {
       loop.toldScreen = 0;
-    } else if (loop.toldScreen != ed.current) {
+    } else if (loop.toldScreen != ed.current || loop.toldFile != ed.helpFileName) {
       // Once on entering it: it is shown cut off, and read-only.
       MessageBox(ed, kScreenTooLarge);
       loop.toldScreen = ed.current;
+      loop.toldFile = ed.helpFileName;
     }
     if (ed.cursorCol > ed.width) ed.cursorCol = ed.width;
     SetCursor(con, ed.cursorRow, ed.cursorCol);

@@ -2,14 +2,18 @@
 // the command table, until Quit.
 #pragma once
 
+#include <string>
+
 #include "common/console.h"
 
 struct Editor;
 
 struct LoopState {
   int shapeStart = 6, shapeStop = 7;
-  // The screen too large for the display that was last told of, 0 for none.
+  // The screen too large for the display that was last told of (0 for
+  // none), and its file.
   int toldScreen = 0;
+  std::string toldFile;
 };
 
 // The cursor shape of the editing loop for a display class.

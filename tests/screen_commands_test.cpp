@@ -236,6 +236,21 @@ TEST_F(ScreenCommands, AScreenTallerThanTheDisplayIsShownReadOnlyAndCanAlwaysBeL
   EXPECT_EQ(shown, 2);
 }
 
+TEST_F(ScreenCommands, ATallScreenOfAnotherFileIsToldOfAgain) {
+  WriteBytes(dir / "b.hlp", BuildHelpFile({TextScreen(50, 80, {"tall b"})}));
+  OpenFixture("a.hlp", {TextScreen(50, 80, {"tall a"})});
+  fe.Key(' ');  // the message for a.hlp
+  fe.Key(kKeyAltO);
+  fe.Type("b.hlp");
+  fe.Key(kKeyEnter);
+  fe.Key(' ');  // and for b.hlp
+  fe.Key(kKeyAltQ);
+  MainLoop(ed);
+  EXPECT_TRUE(fe.ScriptDone());
+  EXPECT_EQ(ed.helpFileName.substr(ed.helpFileName.size() - 5), "b.hlp");
+  EXPECT_EQ(fe.bells, 0);
+}
+
 TEST_F(ScreenCommands, OnAScreenTallerThanTheDisplayTheMenuOffersOnlyWhatLeavesItAsItIs) {
   OpenFixture("a.hlp", {Full("one"), TextScreen(50, 80, {"tall"})});
   ed.current = 2;
