@@ -5,10 +5,12 @@
 
 #include <string>
 
+#include <poll.h>
 #include <unistd.h>
 
 #include "common/cp437.h"
 #include "common/headless_frontend.h"
+#include "resident/emulator_feeder.h"
 #include "resident/popup_frontend.h"
 #include "resident/screen_emulator.h"
 
@@ -111,6 +113,30 @@ TEST(ResidentRepaint, TakesAFloodInOneGo) {
   shell.Feed(flood);
   EXPECT_EQ(shell.Cell(4, 1).chars[0], static_cast<uint32_t>('l'));
   EXPECT_EQ(shell.Cell(4, 4).chars[0], static_cast<uint32_t>('t'));
+}
+
+// The relay hands a flood over without waiting: past the queue's bound it is
+// told to stop, told again when there is room, and nothing is lost.
+TEST(ResidentFeeder, BoundsItsQueueAndSaysWhenThereIsRoom) {
+  ScreenEmulator emu;
+  EmulatorOpen(emu, 4, 20);
+  EmulatorFeeder feeder;
+  FeederStart(feeder, emu);
+  std::string flood;
+  for (int i = 0; flood.size() < kFeederMost + 4096; ++i) flood += "line " + std::to_string(i) + "\r\n";
+  FeederPush(feeder, flood.data(), flood.size());
+  std::string last = "\x1b[2J\x1b[Hlast";
+  FeederPush(feeder, last.data(), last.size());
+  pollfd room{feeder.roomFd, POLLIN, 0};
+  ASSERT_EQ(poll(&room, 1, 60000), 1);  // the full queue was taken
+  FeederTakeRoom(feeder);
+  FeederDrain(feeder);
+  EXPECT_FALSE(FeederFull(feeder));
+  VTermScreenCell c{};
+  vterm_screen_get_cell(emu.screen, VTermPos{0, 3}, &c);
+  EXPECT_EQ(c.chars[0], static_cast<uint32_t>('t'));
+  FeederStop(feeder);
+  EmulatorClose(emu);
 }
 
 TEST(ResidentRepaint, ErasedEndsOfRowsStayErased) {
