@@ -209,7 +209,7 @@ void ServePopUp(PtyHost& host, ResidentState& state, bool& ending) {
   term.signals = &host.signals;
   term.scan = &host.scan;
   term.emu = &host.emu;
-  term.ownScreen = !host.terminalAlt;
+  term.ownScreen = !host.terminalAlt && host.traits.alternateScreen;
   term.typedAhead.swap(host.forViewer);
   term.typedAfter = &host.afterViewer;
   if (state.followProgram) {

@@ -27,6 +27,9 @@ TerminalTraits ReadTerminalTraits(int fd) {
   // The entry names the mouse's report: "\E[<" is the SGR form.
   std::string mouse = Capability("kmous");
   t.sgrMouse = mouse.empty() || mouse.rfind("\x1b[<", 0) == 0;
+  // A terminal without a second screen (the Linux console) gets the pop-up
+  // over its only one, and a repaint after it.
+  t.alternateScreen = Capability("smcup").find("\x1b[?1049h") != std::string::npos;
   del_curterm(cur_term);
   return t;
 }

@@ -11,6 +11,7 @@ struct TerminalTraits {
   int colours = 16;
   bool rep = false;
   bool sgrMouse = true;  // mouse reports as CSI < ... M/m; else the X10 bytes
+  bool alternateScreen = true;  // has the screen that CSI ? 1049 h switches to
   std::string hideCursor = "\x1b[?25l";
   std::string showCursor = "\x1b[?25h";
 };

@@ -588,29 +588,35 @@ TEST(PopviewEndToEnd, FullScreenProgramKeepsEveryModeItSet) {
 }
 
 // The pop-up speaks to the terminal TERM names: bright colours as bold
-// where it has 8, and the mouse in the encoding its entry gives.
+// where it has 8, the mouse in the encoding its entry gives, and the
+// alternate screen only where it has one.
 TEST(PopviewEndToEnd, PopUpHonoursTheTerminalsEntry) {
   struct Case {
     std::string terminal;
     std::string brightWhiteOnBlue;  // row 9's help cells as the pane holds them
     std::string mouse;
+    std::string screen;  // the pop-up on the alternate screen where there is one
   };
   const Case cases[] = {
-      {"tmux-256color", "\x1b[97m\x1b[44m# SCREEN ONE", "mouse=110000"},
-      {"xterm", "\x1b[1m\x1b[37m\x1b[44m# SCREEN ONE", "mouse=110010"},
+      {"tmux-256color", "\x1b[97m\x1b[44m# SCREEN ONE", "mouse=110000", "alt=1"},
+      {"xterm", "\x1b[1m\x1b[37m\x1b[44m# SCREEN ONE", "mouse=110010", "alt=1"},
+      {"linux", "\x1b[1m\x1b[37m\x1b[44m# SCREEN ONE", "mouse=110000", "alt=0"},
   };
   for (const Case& c : cases) {
     TmuxSession tmux(80, 25);
     ASSERT_TRUE(Install(tmux, "demo", "/tmp", c.terminal));
+    Shell(tmux, "printf '\\033[32mgreen\\033[0m\\n'", "green\n$");
+    PaneState before = Look(tmux);
     tmux.SendKey("F1");
     ASSERT_TRUE(tmux.WaitForText("SCREEN ONE"));
     std::string row = Rows(tmux, 9, 9);
     EXPECT_NE(row.find(c.brightWhiteOnBlue), std::string::npos) << c.terminal << ": " << testing::PrintToString(row);
     std::string modes = PaneModes(tmux);
     EXPECT_NE(modes.find(c.mouse), std::string::npos) << c.terminal << ": " << modes;
+    EXPECT_EQ(modes.substr(0, 5), c.screen) << c.terminal;
     tmux.SendKey("Escape");
     ASSERT_TRUE(tmux.WaitForTextGone("SCREEN ONE"));
-    EXPECT_NE(PaneModes(tmux).find("mouse=000000"), std::string::npos);
+    ExpectSamePane(Look(tmux), before, c.terminal + ": after the pop-up");
   }
 }
 
