@@ -157,6 +157,205 @@ VTermScreenCell CellAtPos(const ScreenEmulator& emu, int row, int col) {
   return cell;
 }
 
+// The bytes of the UTF-8 character a byte starts, 1 for anything else.
+size_t Utf8Length(unsigned char b) {
+  if (b >= 0xC2 && b <= 0xDF) return 2;
+  if (b >= 0xE0 && b <= 0xEF) return 3;
+  if (b >= 0xF0 && b <= 0xF4) return 4;
+  return 1;
+}
+
+bool Continuation(char b) { return (static_cast<unsigned char>(b) & 0xC0) == 0x80; }
+
+// Where the last character that is complete in the bytes ends: a
+// character's start without its end stays behind.
+size_t CompleteUpTo(const char* bytes, size_t length) {
+  for (size_t back = 1; back <= 3 && back <= length; ++back) {
+    char b = bytes[length - back];
+    if (Continuation(b)) continue;
+    return Utf8Length(static_cast<unsigned char>(b)) > back ? length - back : length;
+  }
+  return length;
+}
+
+// libvterm takes a character split between two of its writes for two bad
+// ones, and it decodes what it is given on the stack: it gets pieces that
+// end between characters, and the start of a character waits for its end.
+void Write(ScreenEmulator& emu, const char* bytes, size_t length) {
+  if (!emu.partial.empty()) {
+    size_t want = Utf8Length(static_cast<unsigned char>(emu.partial[0]));
+    size_t taken = 0;
+    while (taken < length && emu.partial.size() < want && Continuation(bytes[taken]))
+      emu.partial += bytes[taken++];
+    if (emu.partial.size() < want && taken == length) return;  // still not complete
+    vterm_input_write(emu.vt, emu.partial.data(), emu.partial.size());
+    emu.partial.clear();
+    bytes += taken;
+    length -= taken;
+  }
+  size_t complete = CompleteUpTo(bytes, length);
+  constexpr size_t kPiece = 16384;
+  for (size_t done = 0; done < complete;) {
+    size_t piece = std::min(kPiece, complete - done);
+    if (done + piece < complete) {
+      // Not before a combining mark (U+0300-U+036F) either.
+      size_t whole = piece;
+      do {
+        piece = CompleteUpTo(bytes + done, piece);
+        unsigned char next = static_cast<unsigned char>(bytes[done + piece]);
+        if (next != 0xCC && next != 0xCD) break;
+      } while (piece-- > 1);
+      if (piece == 0 || piece > whole) piece = whole;
+    }
+    vterm_input_write(emu.vt, bytes + done, piece);
+    done += piece;
+  }
+  emu.partial.assign(bytes + complete, length - complete);
+}
+
+void Remember(ScreenEmulator& emu, char byte) {
+  emu.before[0] = emu.before[1];
+  emu.before[1] = byte;
+}
+
+// The bytes of a character that takes one column and combines with nothing
+// (printable ASCII, Latin, Greek, Cyrillic letters, box drawing and blocks),
+// 0 for anything else or a character not complete in the bytes.
+size_t PlainCharLength(const char* bytes, size_t at, size_t length) {
+  auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  unsigned char b = byte(at);
+  if (b >= 0x20 && b < 0x7F) return 1;
+  if (b >= 0xC2 && b <= 0xDF) {
+    if (length - at < 2 || (byte(at + 1) & 0xC0) != 0x80) return 0;
+    unsigned c = ((b & 0x1Fu) << 6) | (byte(at + 1) & 0x3Fu);
+    return (c >= 0xA0 && c <= 0x2FF) || (c >= 0x370 && c <= 0x482) ? 2 : 0;
+  }
+  if (b == 0xE2) {
+    if (length - at < 3 || (byte(at + 1) & 0xC0) != 0x80 || (byte(at + 2) & 0xC0) != 0x80) return 0;
+    unsigned c = ((b & 0x0Fu) << 12) | ((byte(at + 1) & 0x3Fu) << 6) | (byte(at + 2) & 0x3Fu);
+    return c >= 0x2500 && c <= 0x259F ? 3 : 0;
+  }
+  return 0;
+}
+
+bool StartsRun(const char* bytes, size_t at, size_t length) {
+  return bytes[at] == '\r' || bytes[at] == '\n' || PlainCharLength(bytes, at, length) > 0;
+}
+
+// Whether text goes in the plain way: no sequence open, the whole screen
+// scrolls, lines wrap at the right edge, the characters are ASCII ones (how
+// libvterm decodes the others depends on where its pieces end) and no single
+// shift waits for the next character.
+bool CutAllowed(const ScreenEmulator& emu) {
+  const OutputScanner& scan = emu.scan;
+  auto autowrap = scan.privateModes.find(7);
+  return BetweenSequences(scan) && emu.cols >= 2 && scan.scrollTop == 1 &&
+         (scan.scrollBottom == 0 || scan.scrollBottom >= emu.rows) && !PrivateModeSet(scan, 69) &&
+         (autowrap == scan.privateModes.end() || autowrap->second) &&
+         (scan.shiftOut ? scan.g1 : scan.g0) == 'B' && !emu.lockedShift &&
+         !(emu.before[0] == 0x1B && (emu.before[1] == 'N' || emu.before[1] == 'O'));
+}
+
+void RememberTail(ScreenEmulator& emu, const char* bytes, size_t start, size_t end) {
+  if (end - start >= 2) Remember(emu, bytes[end - 2]);
+  Remember(emu, bytes[end - 1]);
+}
+
+constexpr size_t kNone = static_cast<size_t>(-1);
+
+// Follows the run of plain text at start (libvterm has been given all before
+// it) and returns where it ends, start when it is none. cut is a line feed
+// libvterm may be given the run after, or kNone: one that scrolled in what is
+// now the top line, or an earlier one. All above that line scrolls off
+// whatever it held, the pen is the same throughout so that lines are erased
+// alike, and the last glyph is kept so that a repeat or a combining mark
+// after the run finds it.
+size_t ScanRun(ScreenEmulator& emu, const char* bytes, size_t start, size_t length, size_t& cut) {
+  cut = kNone;
+  VTermPos pos;
+  vterm_state_get_cursorpos(emu.state, &pos);
+  int rows = emu.rows, cols = emu.cols;
+  int row = pos.row, col = pos.col;
+  // Double-width lines wrap at half the width (the lines scrolled in are
+  // plain ones), and at the last column a wrap may be pending or not, which
+  // libvterm does not tell: then the text goes in as it is, up to a carriage
+  // return in the second case.
+  bool doubleWidth = false;
+  for (int r = row; r < rows && !doubleWidth; ++r) {
+    const VTermLineInfo* info = vterm_state_get_lineinfo(emu.state, r);
+    doubleWidth = info && (info->doublewidth || info->doubleheight);
+  }
+  size_t i = start;
+  if (doubleWidth || col >= cols - 1) {
+    while (i < length && (doubleWidth || bytes[i] != '\r')) {
+      size_t n = bytes[i] == '\n' || bytes[i] == '\r' ? 1 : PlainCharLength(bytes, i, length);
+      if (n == 0) break;
+      i += n;
+    }
+    if (i < length && bytes[i] == '\r') ++i;
+    for (size_t k = start; k < i; ++k) {
+      if (bytes[k] != '\r' && bytes[k] != '\n') {
+        emu.repeatable = true;
+        emu.lastChar.clear();
+      }
+    }
+    return i;
+  }
+  if (emu.scrollAt.size() != static_cast<size_t>(rows)) {
+    emu.scrollAt.assign(static_cast<size_t>(rows), 0);
+    emu.scrollByLineFeed.assign(static_cast<size_t>(rows), 0);
+  }
+  size_t scrolls = 0;
+  size_t lineFeedBefore = kNone;  // the last line feed scroll older than the last screenful
+  size_t lastGlyph = kNone;
+  auto scroll = [&](size_t at, bool lineFeed) {
+    size_t slot = scrolls % static_cast<size_t>(rows);
+    if (scrolls >= static_cast<size_t>(rows) && emu.scrollByLineFeed[slot]) lineFeedBefore = emu.scrollAt[slot];
+    emu.scrollAt[slot] = at;
+    emu.scrollByLineFeed[slot] = lineFeed;
+    ++scrolls;
+  };
+  bool pendingWrap = false;
+  while (i < length) {
+    char b = bytes[i];
+    if (b == '\r') {
+      col = 0;
+      pendingWrap = false;
+      ++i;
+    } else if (b == '\n') {
+      // Only at the start of a line: there a new-line mode makes no
+      // difference.
+      if (col != 0 || pendingWrap) break;
+      if (row == rows - 1) scroll(i, true);
+      else ++row;
+      ++i;
+    } else {
+      size_t n = PlainCharLength(bytes, i, length);
+      if (n == 0) break;
+      if (pendingWrap) {
+        col = 0;
+        if (row == rows - 1) scroll(i, false);
+        else ++row;
+        pendingWrap = false;
+      }
+      if (col == cols - 1) pendingWrap = true;
+      else ++col;
+      lastGlyph = i;
+      i += n;
+    }
+  }
+  if (lastGlyph != kNone) {
+    emu.repeatable = true;
+    emu.lastChar.clear();
+  }
+  if (scrolls >= static_cast<size_t>(rows)) {
+    size_t oldest = scrolls % static_cast<size_t>(rows);  // the scroll that brought in the top line
+    cut = emu.scrollByLineFeed[oldest] ? emu.scrollAt[oldest] : lineFeedBefore;
+  }
+  if (cut != kNone && (lastGlyph == kNone || lastGlyph < cut)) cut = kNone;
+  return i;
+}
+
 }  // namespace
 
 void EmulatorOpen(ScreenEmulator& emu, int rows, int cols) {
@@ -170,6 +369,10 @@ void EmulatorOpen(ScreenEmulator& emu, int rows, int cols) {
   vterm_screen_set_callbacks(emu.screen, &kCallbacks, &emu);
   vterm_screen_enable_altscreen(emu.screen, 1);
   vterm_screen_reset(emu.screen, 1);
+  // A repeat (REP) before any character has been written would never end in
+  // libvterm: it gets a blank to repeat, written and erased at once.
+  const char prime[] = " \r\x1b[K";
+  vterm_input_write(emu.vt, prime, sizeof prime - 1);
 }
 
 void EmulatorClose(ScreenEmulator& emu) {
@@ -177,11 +380,91 @@ void EmulatorClose(ScreenEmulator& emu) {
   emu = ScreenEmulator{};
 }
 
-void EmulatorFeed(ScreenEmulator& emu, const char* bytes, size_t length) {
-  // libvterm decodes the text it is given on the stack: give it pieces.
-  constexpr size_t kPiece = 16384;
-  for (size_t done = 0; done < length; done += kPiece)
-    vterm_input_write(emu.vt, bytes + done, std::min(kPiece, length - done));
+void EmulatorFeed(ScreenEmulator& emu, const char* data, size_t size) {
+  // A sequence not finished at the end of the last call waits here for its
+  // end, already scanned, so that a repeat can still be taken out whole.
+  std::string joined;
+  const char* bytes = data;
+  size_t length = size, j = 0, sequenceStart = 0;
+  if (!emu.held.empty()) {
+    joined = emu.held + std::string(data, size);
+    bytes = joined.data();
+    length = joined.size();
+    j = emu.held.size();
+    emu.held.clear();
+  }
+  size_t flushed = 0;  // the bytes before it are with libvterm, or dropped
+  while (j < length) {
+    if (emu.cutText && CutAllowed(emu) && StartsRun(bytes, j, length)) {
+      // libvterm is given text in as few pieces as may be: it takes a
+      // combining mark at a piece's start differently.
+      Write(emu, bytes + flushed, j - flushed);
+      flushed = j;
+      size_t cut = kNone;
+      size_t end = ScanRun(emu, bytes, j, length, cut);
+      if (end > j) {
+        if (cut != kNone) {
+          // The line the cut line feed scrolls in starts on a cleared screen
+          // at the top: the lines after it move down into place instead of
+          // scrolling, and any more scroll as they would have.
+          const char top[] = "\x1b[H\x1b[2J";
+          Write(emu, top, sizeof top - 1);
+          emu.cutBytes += cut + 1 - j;
+          flushed = cut + 1;
+        }
+        RememberTail(emu, bytes, j, end);
+        j = end;
+        continue;
+      }
+    }
+    char b = bytes[j];
+    OutputScanner::State was = emu.scan.state;
+    if (b == 0x1B && was != OutputScanner::kString && was != OutputScanner::kStringEscape) sequenceStart = j;
+    // A character is judged once it is complete: ASCII and the plain ones
+    // can be repeated; of the others libvterm may take some for no width.
+    if (BetweenSequences(emu.scan) && static_cast<unsigned char>(b) >= 0x20 && b != 0x7F) {
+      emu.lastChar.assign(1, b);
+    } else if (Continuation(b) && !emu.lastChar.empty() &&
+               emu.lastChar.size() < Utf8Length(static_cast<unsigned char>(emu.lastChar[0]))) {
+      emu.lastChar += b;
+    }
+    if (!emu.lastChar.empty() &&
+        emu.lastChar.size() == Utf8Length(static_cast<unsigned char>(emu.lastChar[0]))) {
+      emu.repeatable = PlainCharLength(emu.lastChar.data(), 0, emu.lastChar.size()) > 0;
+      emu.lastChar.clear();
+    }
+    if (was == OutputScanner::kEscape && (b == 'n' || b == 'o')) emu.lockedShift = true;  // LS2, LS3
+    if ((was == OutputScanner::kEscape && b == 'c') || ((b == 0x0E || b == 0x0F) && BetweenSequences(emu.scan)))
+      emu.lockedShift = false;
+    ScanOutput(emu.scan, bytes + j, 1);
+    // Within an escape sequence libvterm carries out a control character and
+    // passes over bytes of 127 and up: the sequence is still open.
+    unsigned char u = static_cast<unsigned char>(b);
+    if ((was == OutputScanner::kEscape || was == OutputScanner::kEscapeIntermediate) &&
+        ((u < 0x20 && u != 0x1B && u != 0x18 && u != 0x1A) || u >= 0x7F)) {
+      emu.scan.state = was;
+      if (u == 0x0E || u == 0x0F) emu.scan.shiftOut = u == 0x0E;
+    }
+    if (was == OutputScanner::kEscapeIntermediate && u == 0x1B) emu.scan.state = OutputScanner::kEscape;
+    Remember(emu, b);
+    ++j;
+    // libvterm repeats a character of no width for ever: such a repeat, or
+    // one after a character it may take for one, is left out.
+    if (was == OutputScanner::kCsi && emu.scan.state == OutputScanner::kGround && b == 'b' &&
+        emu.scan.params.find_first_not_of("0123456789") == std::string::npos && !emu.repeatable) {
+      Write(emu, bytes + flushed, sequenceStart - flushed);
+      flushed = j;
+    }
+  }
+  OutputScanner::State state = emu.scan.state;
+  bool open = state == OutputScanner::kEscape || state == OutputScanner::kEscapeIntermediate ||
+              state == OutputScanner::kCsi;
+  if (open && sequenceStart >= flushed && length - sequenceStart <= 256) {
+    Write(emu, bytes + flushed, sequenceStart - flushed);
+    emu.held.assign(bytes + sequenceStart, length - sequenceStart);
+  } else {
+    Write(emu, bytes + flushed, length - flushed);
+  }
 }
 
 void EmulatorResize(ScreenEmulator& emu, int rows, int cols) {

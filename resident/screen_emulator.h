@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "common/console.h"
 #include "resident/output_scanner.h"
@@ -21,10 +22,30 @@ struct ScreenEmulator {
   bool cursorVisible = true;
   bool altScreen = false;
   int lastColumnRow = -1;  // the row of a glyph just written in the last column, the cursor still on it
+
+  // Plain text that scrolls off the screen is cut before libvterm sees it
+  // (off only to compare the two).
+  bool cutText = true;
+  std::string partial;  // a character's start, waiting for its end
+  std::string held;  // a sequence's start, waiting for its end
+  bool repeatable = true;  // the last character is one libvterm can repeat
+  std::string lastChar;  // a character not yet complete
+  bool lockedShift = false;  // G2 or G3 shifted in
+  OutputScanner scan;  // the bytes libvterm has been given, for its modes
+  char before[2] = {0, 0};  // the last two of them
+  std::vector<size_t> scrollAt;  // the last screenful of scrolls in a run
+  std::vector<char> scrollByLineFeed;
+  size_t cutBytes = 0;  // how many were never given to libvterm
 };
 
 void EmulatorOpen(ScreenEmulator& emu, int rows, int cols);
 void EmulatorClose(ScreenEmulator& emu);
+// Brings the emulated screen up to date with the shell's output. A run of
+// plain text (printable characters of one column, carriage returns, line
+// feeds at the start of a line) that scrolls a screenful or more with the
+// whole screen as scrolling region goes in as a cursor move and the part of
+// it that can still be on the screen: the screen, cursor and pen come out as
+// libvterm makes them from all of it, at a fraction of the work.
 void EmulatorFeed(ScreenEmulator& emu, const char* bytes, size_t length);
 void EmulatorResize(ScreenEmulator& emu, int rows, int cols);
 
