@@ -249,7 +249,7 @@ bool StartsRun(const char* bytes, size_t at, size_t length) {
 bool CutAllowed(const ScreenEmulator& emu) {
   const OutputScanner& scan = emu.scan;
   auto autowrap = scan.privateModes.find(7);
-  return BetweenSequences(scan) && emu.cols >= 2 && scan.scrollTop == 1 &&
+  return BetweenSequences(scan) && !emu.longString && emu.cols >= 2 && scan.scrollTop == 1 &&
          (scan.scrollBottom == 0 || scan.scrollBottom >= emu.rows) && !PrivateModeSet(scan, 69) &&
          (autowrap == scan.privateModes.end() || autowrap->second) &&
          (scan.shiftOut ? scan.g1 : scan.g0) == 'B' && !emu.lockedShift &&
@@ -419,7 +419,9 @@ void EmulatorFeed(ScreenEmulator& emu, const char* data, size_t size) {
     }
     char b = bytes[j];
     OutputScanner::State was = emu.scan.state;
-    if (b == 0x1B && was != OutputScanner::kString && was != OutputScanner::kStringEscape) sequenceStart = j;
+    if (b == 0x1B && was != OutputScanner::kString) sequenceStart = j;
+    // The scanner gives up on a string that does not end; libvterm does not.
+    if (emu.longString && (b == 0x07 || b == 0x1B)) emu.longString = false;
     // A character is judged once it is complete: ASCII and the plain ones
     // can be repeated; of the others libvterm may take some for no width.
     if (BetweenSequences(emu.scan) && static_cast<unsigned char>(b) >= 0x20 && b != 0x7F) {
@@ -445,13 +447,16 @@ void EmulatorFeed(ScreenEmulator& emu, const char* data, size_t size) {
       emu.scan.state = was;
       if (u == 0x0E || u == 0x0F) emu.scan.shiftOut = u == 0x0E;
     }
-    if (was == OutputScanner::kEscapeIntermediate && u == 0x1B) emu.scan.state = OutputScanner::kEscape;
+    if (was == OutputScanner::kString && emu.scan.state == OutputScanner::kGround && u != 0x07 && u != 0x1B &&
+        u != 0x18 && u != 0x1A)
+      emu.longString = true;
     Remember(emu, b);
     ++j;
     // libvterm repeats a character of no width for ever: such a repeat, or
     // one after a character it may take for one, is left out.
     if (was == OutputScanner::kCsi && emu.scan.state == OutputScanner::kGround && b == 'b' &&
-        emu.scan.params.find_first_not_of("0123456789") == std::string::npos && !emu.repeatable) {
+        emu.scan.params.find_first_not_of("0123456789") == std::string::npos && emu.scan.intermediates.empty() &&
+        !emu.repeatable) {
       Write(emu, bytes + flushed, sequenceStart - flushed);
       flushed = j;
     }

@@ -31,6 +31,7 @@ struct ScreenEmulator {
   bool repeatable = true;  // the last character is one libvterm can repeat
   std::string lastChar;  // a character not yet complete
   bool lockedShift = false;  // G2 or G3 shifted in
+  bool longString = false;  // inside a string the scanner gave up on
   OutputScanner scan;  // the bytes libvterm has been given, for its modes
   char before[2] = {0, 0};  // the last two of them
   std::vector<size_t> scrollAt;  // the last screenful of scrolls in a run
