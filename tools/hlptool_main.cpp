@@ -7,6 +7,7 @@
 
 #include "help_check.h"
 #include "help_compile.h"
+#include "help_html.h"
 #include "help_show.h"
 
 namespace {
@@ -16,7 +17,8 @@ int Usage() {
       "usage: hlptool build SOURCE -o FILE.hlp\n"
       "       hlptool dump FILE.hlp\n"
       "       hlptool check FILE.hlp\n"
-      "       hlptool show FILE.hlp N\n",
+      "       hlptool show FILE.hlp N\n"
+      "       hlptool html FILE.hlp -o DIR\n",
       stderr);
   return 2;
 }
@@ -127,6 +129,17 @@ int Show(const std::string& path, const std::string& number) {
   return 0;
 }
 
+int Html(const std::string& path, const std::string& dir) {
+  Files files;
+  HelpDocument doc;
+  std::string error;
+  if (!ReadHelpDocument(files, path, doc, error)) return Fail(path + ": " + error);
+  size_t slash = path.rfind('/');
+  if (!WriteHelpHtml(doc, slash == std::string::npos ? path : path.substr(slash + 1), dir, error))
+    return Fail(error);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -135,5 +148,6 @@ int main(int argc, char** argv) {
   if (args.size() == 2 && args[0] == "dump") return Dump(args[1]);
   if (args.size() == 2 && args[0] == "check") return Check(args[1]);
   if (args.size() == 3 && args[0] == "show") return Show(args[1], args[2]);
+  if (args.size() == 4 && args[0] == "html" && args[2] == "-o") return Html(args[1], args[3]);
   return Usage();
 }
