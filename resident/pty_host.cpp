@@ -136,15 +136,22 @@ void DropRequest(PtyHost& host, ResidentState& state) {
   TerminalInput(host, state, typed.data(), typed.size());
 }
 
+// No later copy may find this one once it is going: a terminal that gets
+// its pseudo-terminal's number next would be refused.
+void CloseSocket(PtyHost& host) {
+  if (host.listenFd < 0) return;
+  close(host.listenFd);
+  host.listenFd = -1;
+  unlink(host.socketPath.c_str());
+}
+
 void Disarm(PtyHost& host, ResidentState& state) {
   state.armed = false;
   state.fileName.clear();
   state.screenCount = 0;
   if (host.requested) DropRequest(host, state);
   host.toShell += FlushHotKey(host.matcher);
-  if (host.listenFd >= 0) close(host.listenFd);
-  host.listenFd = -1;
-  if (!host.socketPath.empty()) unlink(host.socketPath.c_str());
+  CloseSocket(host);
 }
 
 void ServeClient(PtyHost& host, ResidentState& state, ResidentClient& client) {
@@ -177,6 +184,7 @@ void ServeSignal(PtyHost& host, int signo, bool& ending) {
     kill(-host.child, SIGHUP);
     ending = true;
   }
+  if (ending) CloseSocket(host);
 }
 
 void ServeSignals(PtyHost& host, bool& ending) {
@@ -432,13 +440,8 @@ int RunHost(PtyHost& host, ResidentState& state) {
     }
     std::erase_if(host.clients, [](const ResidentClient& c) { return c.fd < 0; });
   }
-  // The socket goes before the pseudo-terminal is given up: a terminal that
-  // gets its number next must not find this copy.
-  if (host.listenFd >= 0) {
-    close(host.listenFd);
-    unlink(host.socketPath.c_str());
-    host.listenFd = -1;
-  }
+  // The socket goes before the pseudo-terminal is given up.
+  CloseSocket(host);
   if (!terminalGone) {
     // What the shell wrote last still goes out.
     FlushTerminal(host);
