@@ -114,9 +114,12 @@ TEST(PopviewEndToEnd, FullScreenProgramComesBackExactly) {
   Shell(tmux, "seq 1 300 > numbers.txt", "\n$");
   tmux.SendText("less numbers.txt");
   tmux.SendKey("Enter");
-  ASSERT_TRUE(tmux.WaitForText("numbers.txt")) << tmux.Capture();
+  // less has drawn its screen once its prompt is on the last row.
+  ASSERT_TRUE(tmux.WaitUntil([&](const std::string&) { return tmux.Row(25).find("numbers.txt") != std::string::npos; }))
+      << tmux.Capture();
   tmux.SendKeys({"Space"});
-  ASSERT_TRUE(tmux.WaitForText("\n48\n"));
+  ASSERT_TRUE(tmux.WaitUntil([&](const std::string& s) { return s.find("\n48\n") != std::string::npos && tmux.Row(25) == ":"; }))
+      << tmux.Capture();
   std::string before = tmux.CaptureWithColours();
   auto cursor = tmux.Cursor();
 
