@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "resident/command_line.h"
+#include "tests/as_user.h"
 
 namespace {
 
@@ -62,6 +63,25 @@ TEST_F(ResidentSocket, DirectoryMustBeOursAlone) {
   EXPECT_TRUE(DirectoryIsPrivate(inner, getuid()));
   EXPECT_FALSE(DirectoryIsPrivate(link, getuid()));  // a link could be swapped
   EXPECT_FALSE(DirectoryIsPrivate(dir + "/missing", getuid()));
+}
+
+// A directory someone else made first under the expected name is not used:
+// the socket goes into a fresh private one instead.
+TEST_F(ResidentSocket, DirectoryMadeFirstByAnotherIsPassedOver) {
+  std::string home = dir + "/home";
+  mkdir(home.c_str(), 0755);
+  // Made by root, or (outside root) left open to others.
+  mkdir((home + "/.popview").c_str(), geteuid() == 0 ? 0700 : 0755);
+  chmod(dir.c_str(), 0755);
+  EXPECT_TRUE(AsTestUser([&] {
+    unsetenv("XDG_RUNTIME_DIR");
+    setenv("HOME", home.c_str(), 1);
+    std::string made = SocketDirectory(true);
+    bool fresh = made.rfind("/tmp/popview-", 0) == 0 && DirectoryIsPrivate(made, getuid());
+    bool found = SocketDirectory(false).empty();  // and a lookup does not make one
+    if (!made.empty()) rmdir(made.c_str());
+    return fresh && found;
+  }));
 }
 
 TEST_F(ResidentSocket, FindAndRemove) {
