@@ -1,5 +1,7 @@
 #include "startup.h"
 
+#include <vector>
+
 #include "command_line.h"
 #include "context_help.h"
 #include "main_loop.h"
@@ -36,10 +38,18 @@ std::string FindOwnHelpFile(Files& files, const std::string& programPath,
       (slash == std::string::npos ? std::string() : programPath.substr(0, slash + 1)) +
       kOwnHelpName;
   std::string found = beside;
-  if (!FileExists(files, beside) && !dataDir.empty()) {
-    std::string installed = dataDir + "/" + kOwnHelpName;
-    if (FileExists(files, installed)) found = installed;
-  }
+  // An installed tree moved as a whole (a DESTDIR, another prefix) keeps
+  // the help file at the same place relative to the program.
+  std::vector<std::string> others;
+  if (slash != std::string::npos)
+    others.push_back(programPath.substr(0, slash + 1) + "../share/scribox/" + kOwnHelpName);
+  if (!dataDir.empty()) others.push_back(dataDir + "/" + kOwnHelpName);
+  if (!FileExists(files, beside))
+    for (const std::string& other : others)
+      if (FileExists(files, other)) {
+        found = other;
+        break;
+      }
   // Looking is not a failure anyone should be told about.
   SetFileErrorNumber(files, 0);
   return found;

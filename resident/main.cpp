@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/program_info.h"
 #include "resident/command_line.h"
 #include "resident/pty_host.h"
 #include "resident/resident_socket.h"
@@ -19,9 +20,22 @@ int Say(const std::string& message, int result) {
   return result;
 }
 
+const char kUsage[] =
+    "usage: popview [/S=n] [/K=code[C][A][L][R]] [/P] FILE[.hlp]\n"
+    "       popview /U\n"
+    "       popview --help | --version\n"
+    "Runs your shell and pops the help screens of FILE up over it on the hot key.\n"
+    "  S=n      open the first pop-up at screen n (default 1)\n"
+    "  K=code   hot key scan code (default 59, F1); C A L R add Ctrl, Alt,\n"
+    "           left Shift, right Shift\n"
+    "  P        open on the screen titled after the program in the foreground\n"
+    "  U        remove the resident copy of this terminal\n"
+    "See popview(1).\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (AnswerInfoRequest(std::vector<std::string>(argv + 1, argv + argc), "popview", kUsage)) return 0;
   std::string path = ResidentSocketPath(ControllingTerminal());
   Answer resident = path.empty() ? Answer::kNone : AskResident(path, Request::kFind, 2000);
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/program_info.h"
 #include "help_check.h"
 #include "help_compile.h"
 #include "help_html.h"
@@ -12,14 +13,16 @@
 
 namespace {
 
+const char kUsage[] =
+    "usage: hlptool build SOURCE -o FILE.hlp\n"
+    "       hlptool dump FILE.hlp\n"
+    "       hlptool check FILE.hlp\n"
+    "       hlptool show FILE.hlp N\n"
+    "       hlptool html FILE.hlp -o DIR\n"
+    "       hlptool --help | --version\n";
+
 int Usage() {
-  std::fputs(
-      "usage: hlptool build SOURCE -o FILE.hlp\n"
-      "       hlptool dump FILE.hlp\n"
-      "       hlptool check FILE.hlp\n"
-      "       hlptool show FILE.hlp N\n"
-      "       hlptool html FILE.hlp -o DIR\n",
-      stderr);
+  std::fputs(kUsage, stderr);
   return 2;
 }
 
@@ -144,6 +147,7 @@ int Html(const std::string& path, const std::string& dir) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (AnswerInfoRequest(args, "hlptool", kUsage)) return 0;
   if (args.size() == 4 && args[0] == "build" && args[2] == "-o") return Build(args[1], args[3]);
   if (args.size() == 2 && args[0] == "dump") return Dump(args[1]);
   if (args.size() == 2 && args[0] == "check") return Check(args[1]);

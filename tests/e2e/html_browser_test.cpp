@@ -129,7 +129,7 @@ TEST_F(HtmlInBrowser, EveryAnchorOfEveryPageLeadsToAPageThatExists) {
     ASSERT_GT(pages.size(), 2u);
     // The pages as the browser builds them, a few browsers at a time.
     std::vector<std::string> doms(pages.size());
-    const size_t kAtOnce = 6;
+    const size_t kAtOnce = 12;
     for (size_t first = 0; first < pages.size(); first += kAtOnce) {
       std::vector<std::thread> running;
       for (size_t i = first; i < std::min(first + kAtOnce, pages.size()); ++i)
