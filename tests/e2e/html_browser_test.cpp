@@ -209,4 +209,67 @@ TEST_F(HtmlInBrowser, AScreenshotShowsTheCellColours) {
   EXPECT_TRUE(near(pixel(top + 1, left - 1), kPalette[0]));
 }
 
+TEST_F(HtmlInBrowser, AFileMadeByKeystrokesShowsItsColoursAndFollowsItsLink) {
+  {
+    e2e::TmuxSession t(80, 25);
+    ASSERT_TRUE(t.Start("cd " + e2e::ShellQuote(dir.string()) + " && exec " +
+                        e2e::ShellQuote(e2e::BinaryPath("editor/scribox"))));
+    ASSERT_TRUE(t.WaitUntil([](const std::string& screen) { return !e2e::Blank(screen); })) << t.Capture();
+    t.SendKey("Space");  // past the title screen
+    ASSERT_TRUE(t.WaitUntil(e2e::Blank)) << t.Capture();
+    // Light grey on blue from the colour chart (one Right from 7).
+    t.SendKey("M-c");
+    ASSERT_TRUE(t.WaitForText("\u263c")) << t.Capture();
+    t.SendKey("Right");
+    t.SendKey("Enter");
+    ASSERT_TRUE(t.WaitForTextGone("\u263c")) << t.Capture();
+    t.SendText(" Next page ");
+    ASSERT_TRUE(t.WaitForText(" Next page")) << t.Capture();
+    t.SendKey("M-n");
+    ASSERT_TRUE(t.WaitForText("Name of screen file to save?")) << t.Capture();
+    t.SendText("made");
+    t.SendKey("Enter");
+    ASSERT_TRUE(t.WaitUntil(e2e::Blank)) << t.Capture();
+    t.SendText("Second");
+    ASSERT_TRUE(t.WaitForText("Second")) << t.Capture();
+    t.SendKey("PPage");
+    ASSERT_TRUE(t.WaitForText(" Next page")) << t.Capture();
+    // A link over "Next", to screen 2: its markers take the blanks around it.
+    t.SendKey("C-Home");
+    t.SendKey("M-h");
+    for (int i = 0; i < 3; ++i) t.SendKey("Right");
+    t.SendKey("Enter");
+    ASSERT_TRUE(t.WaitForText("select a screen to link with")) << t.Capture();
+    t.SendKey("Enter");
+    ASSERT_TRUE(t.WaitForText("\u25c4Next\u25ba")) << t.Capture();
+    t.SendKey("M-s");
+    t.SendKey("M-q");
+    ASSERT_TRUE(t.WaitForExit()) << t.Capture();
+  }
+  fs::path out = Publish((dir / "made.hlp").string(), "made");
+  std::string dom = RunChromium(browser.binary, {"--dump-dom", "file://" + (out / "screen-1.html").string()}).output;
+  std::vector<std::string> hrefs = Anchors(dom);
+  ASSERT_FALSE(hrefs.empty()) << dom;
+  EXPECT_EQ(hrefs[0], "screen-2.html");
+  EXPECT_NE(dom.find(">Next</a>"), std::string::npos) << dom;
+  for (const std::string& href : hrefs) EXPECT_TRUE(fs::exists(out / href)) << href;
+
+  const fs::path shot = dir / "made.png";
+  RunChromium(browser.binary, {"--window-size=800,560", "--screenshot=" + shot.string(),
+                               "file://" + (out / "screen-1.html").string()});
+  int width = 0, height = 0;
+  std::vector<uint8_t> pixels;
+  ASSERT_TRUE(ReadPng(shot.string(), width, height, pixels));
+  auto pixel = [&](int row, int col) {
+    size_t at = (static_cast<size_t>((row - 1) * 20 + 10) * static_cast<size_t>(width) +
+                 static_cast<size_t>((col - 1) * 10 + 5)) * 3;
+    return Rgb{pixels[at], pixels[at + 1], pixels[at + 2]};
+  };
+  // The blank after "page" was typed in light grey on blue; beyond it the
+  // screen is black.
+  Rgb typed = pixel(1, 11), beyond = pixel(1, 40);
+  EXPECT_TRUE(typed.r == 0 && typed.g == 0 && typed.b == 0xaa) << typed.r << "," << typed.g << "," << typed.b;
+  EXPECT_TRUE(beyond.r == 0 && beyond.g == 0 && beyond.b == 0) << beyond.r << "," << beyond.g << "," << beyond.b;
+}
+
 }  // namespace
