@@ -218,6 +218,16 @@ int ChildOf(int parent) {
   return 0;
 }
 
+// A terminal that closes takes its copy's socket with it before its
+// pseudo-terminal's number can go to the next terminal.
+TEST(PopviewEndToEnd, ANewTerminalIsNeverTakenForAClosedOnesCopy) {
+  TmuxSession tmux(80, 25);
+  for (int round = 0; round < 5; ++round) {
+    ASSERT_TRUE(Install(tmux, "demo")) << "round " << round << "\n" << tmux.Capture();
+    tmux.Tmux({"kill-session", "-t", "e2e"});
+  }
+}
+
 TEST(PopviewEndToEnd, ShellsEndAndSignalsGiveTheirStatus) {
   {
     // Told to end during a pop-up: help goes, the terminal is put back, and
