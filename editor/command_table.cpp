@@ -156,7 +156,7 @@ int CommandHelp(CommandId id) { return CommandOf(id).helpScreen; }
 
 bool CommandUnavailable(const Editor& ed, CommandId id) {
   const Command& c = CommandOf(id);
-  if (!ImageFitsDisplay(ed, ed.current) && ChangesScreen(id)) return true;
+  if (CurrentScreenReadOnly(ed) && ChangesScreen(id)) return true;
   return c.unavailable != nullptr && c.unavailable(ed);
 }
 

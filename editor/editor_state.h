@@ -133,9 +133,9 @@ struct Editor {
   // since become another is refused.
   FileIdentity fileIdentity;
   std::vector<ScreenEntry> fileTable;
-  // The current screen could not be read as the format says: it is shown
-  // but never stored.
-  bool screenDamaged = false;
+  // The screen that could not be read as the format says when it was
+  // loaded: while current it is shown read-only and never stored. 0: none.
+  int unreadableScreen = 0;
   int damagedScreen = 0;  // the screen the last report of damage names
   int width = 80;                // C, the editing width: 80 or 40
 

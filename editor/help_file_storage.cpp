@@ -135,7 +135,7 @@ TableRead ReadHelpFileTable(Editor& ed, const std::string& name) {
   }
   ResetLibrary(ed);
   TakeTable(ed, f);
-  ed.screenDamaged = false;
+  ed.unreadableScreen = 0;
   if (ed.width == 40)
     for (int i = 1; i <= ed.screenCount; ++i)
       if (ed.screens[static_cast<size_t>(i)].Width() > 40) ed.width = 80;
@@ -442,7 +442,7 @@ bool LoadScreen(Editor& ed, int s) {
     UnpackImage(ed.con, r.top, r.left, r.bottom, r.right, screen.image.data(), screen.image.size(),
                 false, nullptr);
   }
-  ed.screenDamaged = !sound;
+  ed.unreadableScreen = sound ? 0 : s;
   int request = kUndoCanUndo;
   UndoStep(ed, request, 0);
   if (!sound) {
@@ -458,7 +458,7 @@ bool StoreScreen(Editor& ed, int s) {
   Files& files = ed.files;
   SetCursorVisible(ed.con, false);
   ScreenEntry& entry = ed.screens[static_cast<size_t>(s)];
-  if (ed.screenDamaged && !ed.helpFileName.empty()) {
+  if (ed.unreadableScreen == s && !ed.helpFileName.empty()) {
     if (!ed.changed) {
       SetFileErrorNumber(files, 0);
       return true;

@@ -35,8 +35,13 @@ bool ChangesScreen(CommandId id) {
   return std::find(std::begin(kKeepScreen), std::end(kKeepScreen), id) == std::end(kKeepScreen);
 }
 
+bool CurrentScreenReadOnly(const Editor& ed) {
+  return !ImageFitsDisplay(ed, ed.current) ||
+         (ed.unreadableScreen != 0 && ed.unreadableScreen == ed.current);
+}
+
 bool RefusedOnLargeScreen(const Editor& ed, int code) {
-  if (ImageFitsDisplay(ed, ed.current)) return false;
+  if (!CurrentScreenReadOnly(ed)) return false;
   if (code >= kFirstTypable && code <= kLastTypable) return true;
   const Command* c = CommandForKey(code);
   return c != nullptr && c->run != nullptr && ChangesScreen(c->id);

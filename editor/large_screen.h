@@ -12,6 +12,9 @@ inline constexpr char kScreenTooLarge[] = "Screen is larger than the display";
 
 // Whether the screen's image lies wholly on the display.
 bool ImageFitsDisplay(const Editor& ed, int screen);
+// Whether the current screen is read-only: larger than the display, or
+// found damaged when it was loaded.
+bool CurrentScreenReadOnly(const Editor& ed);
 // Whether the command may change the current screen's cells, links, size or
 // title, or set the unsaved-changes flag.
 bool ChangesScreen(CommandId id);

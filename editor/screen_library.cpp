@@ -33,6 +33,7 @@ int LinkAtCursor(const Editor& ed, int screen) {
 
 void ResetLibrary(Editor& ed) {
   for (ScreenEntry& e : ed.screens) e = BlankScreenEntry();
+  ed.unreadableScreen = 0;
 }
 
 void AddScreen(Editor& ed) {

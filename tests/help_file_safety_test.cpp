@@ -10,6 +10,7 @@
 
 #include <cerrno>
 
+#include "editor/command_table.h"
 #include "editor/help_file_journal.h"
 #include "editor/screen_commands.h"
 #include "tests/as_user.h"
@@ -249,9 +250,14 @@ TEST_F(SafetyTest, PagingThroughADamagedFileReportsTheScreenAndWritesNothing) {
     const std::string report = "Help file is damaged: screen " + std::to_string(c.screen);
     EXPECT_TRUE(AnyFrameShows(fe.frames, 12, report)) << c.label;
     EXPECT_EQ(ReadBytes(dir / "d.hlp"), c.bytes) << c.label;
-    // An edit of the damaged screen is refused, and kept.
+    // Keys that would change the damaged screen only beep; an edit made all
+    // the same is refused by the store, and kept.
     ed.current = c.screen;
     LoadScreen(ed, c.screen);
+    const CellBuffer shown = con.cells;
+    DispatchKey(ed, 'x');
+    EXPECT_EQ(con.cells, shown) << c.label;
+    EXPECT_FALSE(ed.changed) << c.label;
     PrintAt(con, "x", 1, 1, 7);
     ed.changed = true;
     fe.frames.clear();

@@ -227,7 +227,7 @@ TEST_F(StorageTest, AFileShorterThanItsTableOpensAndFailsOnLoad) {
   // Shown for what it is, read-only: the screen's data is not all there.
   EXPECT_TRUE(LoadScreen(ed, 2));
   EXPECT_TRUE(AnyFrameShows(fe.frames, 12, "Help file is damaged: screen 2"));
-  EXPECT_TRUE(ed.screenDamaged);
+  EXPECT_EQ(ed.unreadableScreen, 2);
   EXPECT_EQ(DisplayText(con, 1, 1, 4), "    ");
 }
 
@@ -272,7 +272,6 @@ struct StoreFaults : StorageTest {
     WriteBytes(dir / "a.hlp", before);
     ASSERT_EQ(ReadHelpFileTable(ed, "a.hlp"), TableRead::kRead);
     ed.current = 2;
-    ed.screenDamaged = false;
     Paint("two, now longer");
   }
   std::array<ScreenEntry, kMaxScreens + 1> table{};
