@@ -1,6 +1,6 @@
 // The help viewer on hostile bytes with scripted keys: placement, link
-// filtering and navigation. Whatever it shows, it never draws outside the
-// display and gives the display back exactly as it found it.
+// filtering and navigation. Whatever it shows, it gives the display back
+// exactly as it found it (unless asked to leave the screen drawn).
 #include <cstdlib>
 
 #include "common/help_viewer.h"
@@ -26,8 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ViewerHost host = how & 0x80 ? ResidentViewerHost() : EditorViewerHost();
   if (host.reportFailure == nullptr && !(how & 0x80)) host.reportFailure = [](const std::string&) {};
   int screen = 1 + (how & 0x0F);
+  const bool displayOnly = (how & 0x30) == 0x30;
   ViewHelp(con, files, host, file.Path(), screen, how & 0x10 ? 3 : 0, how & 0x20 ? 5 : 0,
-           (how & 0x30) == 0x30);
-  if (con.cells != display) abort();
+           displayOnly);
+  // Display-only (the editor's title screen) leaves the screen drawn.
+  if (!(displayOnly && host.useDisplayOnly) && con.cells != display) abort();
   return 0;
 }
