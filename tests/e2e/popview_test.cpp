@@ -131,7 +131,7 @@ TEST(PopviewEndToEnd, FullScreenProgramComesBackExactly) {
   EXPECT_EQ(tmux.Cursor(), cursor);
 
   tmux.SendKey("q");  // less had its keys all along, and still has them
-  ASSERT_TRUE(tmux.WaitForText("less numbers.txt\n$"));
+  ASSERT_TRUE(tmux.WaitForText("less numbers.txt\n$")) << tmux.Capture();
 }
 
 TEST(PopviewEndToEnd, OutputDuringThePopUpIsShownAfterIt) {
