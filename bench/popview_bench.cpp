@@ -1,9 +1,12 @@
-// What POPVIEW costs as the host of the shell, measured in tmux panes:
-//  - a flood of output (cat of a large file) shown directly, inside POPVIEW
-//    and inside a nested tmux, timed until its last line is on the pane;
-//  - the time from the hot key to the finished pop-up frame, on a
-//    pseudo-terminal of our own;
-//  - POPVIEW's resident memory next to a tmux server's.
+// What POPVIEW costs as the host of the shell. On one tmux server, runs of a
+// flood of output (cat of a large file, timed until its last line is on the
+// pane) shown directly, inside POPVIEW and inside a nested tmux take turns,
+// several times over, at two sizes: the ratios to direct are given as
+// minimum and median, since other work on the machine slows single runs.
+// Beside them: POPVIEW's and the nested tmux server's CPU time per MB,
+// POPVIEW's own memory (the POPVIEW process, not its shell) before, during
+// and after a flood, the emulator's speed on its own, and the time from the
+// hot key to the finished pop-up frame, on a pseudo-terminal of our own.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -16,9 +19,11 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "resident/screen_emulator.h"
 #include "tests/e2e/tmux_session.h"
 #include "tests/help_fixtures.h"
 
@@ -40,21 +45,79 @@ std::string HelpFile(const std::string& dir) {
   return path;
 }
 
-long RssKb(int pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+// Resident and proportional memory (kB) from smaps_rollup.
+struct Memory {
+  long rss = -1, pss = -1;
+};
+
+Memory MemoryOf(int pid) {
+  Memory m;
+  std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
   std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  while (std::getline(in, line)) {
+    if (line.rfind("Rss:", 0) == 0) m.rss = std::atol(line.c_str() + 4);
+    if (line.rfind("Pss:", 0) == 0) m.pss = std::atol(line.c_str() + 4);
+  }
+  return m;
+}
+
+// CPU seconds a process has used, user and system.
+double CpuSeconds(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  size_t close = all.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::vector<std::string> fields;
+  std::string field;
+  for (size_t i = close + 2; i <= all.size(); ++i) {
+    if (i == all.size() || all[i] == ' ') {
+      fields.push_back(field);
+      field.clear();
+    } else {
+      field += all[i];
+    }
+  }
+  if (fields.size() < 13) return -1;
+  // After the name: state is field 3, utime 14 and stime 15.
+  return (std::atof(fields[11].c_str()) + std::atof(fields[12].c_str())) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The POPVIEW process among the descendants of a process.
+int PopviewUnder(int pid) {
+  std::vector<int> todo = {pid};
+  while (!todo.empty()) {
+    int p = todo.back();
+    todo.pop_back();
+    std::ifstream comm("/proc/" + std::to_string(p) + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name == "popview") return p;
+    std::ifstream children("/proc/" + std::to_string(p) + "/task/" + std::to_string(p) + "/children");
+    for (int child; children >> child;) todo.push_back(child);
+  }
   return -1;
 }
 
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
 // Seconds from typing the command until the marker it prints last is on the
-// pane. The command line itself never shows the marker whole.
-double FloodSeconds(e2e::TmuxSession& tmux, const std::string& bigFile, bool nested) {
+// pane. The command line itself never shows the marker whole. A nested tmux
+// gets a socket of its own, no status line (so its pane is the outer one's
+// size) and no escape delay; its server's CPU time is read before it goes.
+// While the flood runs, sample() is called now and then.
+double FloodSeconds(e2e::TmuxSession& tmux, const std::string& bigFile, bool nested, double* serverCpu,
+                    const std::function<void()>& sample = nullptr) {
+  static int runs = 0;
+  std::string inner = "popview-bench-" + std::to_string(getpid()) + "-" + std::to_string(runs++);
   std::string cat = "cat " + ShellQuote(bigFile) + "; echo @@fl''ood-end@@";
   if (nested) {
-    cat = "tmux -L popview-bench-inner -f /dev/null new-session -x 80 -y 25 " +
-          ShellQuote("exec sh -c " + ShellQuote(cat + "; sleep 5")) + "; clear";
+    cat = "tmux -L " + inner + " -f /dev/null new-session -x 80 -y 25 " +
+          ShellQuote("exec sh -c " + ShellQuote(cat + "; sleep 30")) +
+          " \\; set-option -g status off \\; set-option -s escape-time 0; clear";
   }
   tmux.SendText("clear");
   tmux.SendKey("Enter");
@@ -63,13 +126,41 @@ double FloodSeconds(e2e::TmuxSession& tmux, const std::string& bigFile, bool nes
   tmux.SendText(cat);
   tmux.SendKey("Enter");
   bool seen = tmux.WaitUntil(
-      [](const std::string& s) { return s.find("@@flood-end@@") != std::string::npos; }, 120000);
+      [&](const std::string& screen) {
+        if (sample) sample();
+        return screen.find("@@flood-end@@") != std::string::npos;
+      },
+      300000);
   double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   if (nested) {
-    e2e::RunProgram({"tmux", "-L", "popview-bench-inner", "kill-server"});
+    std::string pid = e2e::RunProgram({"tmux", "-L", inner, "display-message", "-p", "#{pid}"}).output;
+    if (serverCpu) *serverCpu = CpuSeconds(std::atoi(pid.c_str()));
+    e2e::RunProgram({"tmux", "-L", inner, "kill-server"});
     tmux.WaitForTextGone("flood-end", 60000);  // the outer shell clears
   }
   return seen ? seconds : -1;
+}
+
+// The emulator on its own: MB/s for the flood handed over in the pieces the
+// relay reads.
+double EmulatorMbPerSecond(const std::string& bigFile) {
+  std::ifstream in(bigFile, std::ios::binary);
+  std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // As the terminal driver passes it on: each line feed after a carriage return.
+  std::string bytes;
+  bytes.reserve(file.size() + file.size() / 32);
+  for (char c : file) {
+    if (c == '\n') bytes += '\r';
+    bytes += c;
+  }
+  ScreenEmulator emu;
+  EmulatorOpen(emu, 25, 80);
+  auto start = Clock::now();
+  for (size_t at = 0; at < bytes.size(); at += 65536)
+    EmulatorFeed(emu, bytes.data() + at, std::min<size_t>(65536, bytes.size() - at));
+  double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  EmulatorClose(emu);
+  return static_cast<double>(bytes.size()) / 1e6 / seconds;
 }
 
 // The hot key on a pseudo-terminal of our own: milliseconds until the
@@ -139,7 +230,9 @@ std::vector<double> HotKeyMs(const std::string& helpFile, int rounds, HotKeyMome
       size_t from = seen.size();
       auto start = Clock::now();
       type("\x1bOP");
-      if (!readUntil("-@", from)) {
+      // The frame ends in the screen's last glyph, '@' (the dashes before
+      // it may go as one repeated character).
+      if (!readUntil("BENCH SCREEN", from) || !readUntil("@", seen.find("BENCH SCREEN", from))) {
         std::fprintf(stderr, "no frame: %s\n", seen.substr(from, 200).c_str());
         break;
       }
@@ -166,50 +259,85 @@ std::vector<double> HotKeyMs(const std::string& helpFile, int rounds, HotKeyMome
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The flood's size in MB (45 by default, the size the goal was set on).
-  long megabytes = argc > 1 ? std::atol(argv[1]) : 45;
+  // Runs of each kind per flood size.
+  int rounds = argc > 1 ? std::atoi(argv[1]) : 3;
   std::string dir = "/tmp/popview-bench-" + std::to_string(getpid());
   std::system(("mkdir -p " + ShellQuote(dir)).c_str());
   std::string help = HelpFile(dir);
-  std::string big = dir + "/big.txt";
-  std::system(("yes 'numbered lines of a flood of output, the quick brown fox' | head -c " +
-               std::to_string(megabytes * 1000000) + " > " + ShellQuote(big)).c_str());
   const std::vector<std::string> env = {"SHELL=/bin/sh", "PS1=$ ", "ENV=", "HOME=/tmp"};
+  std::string bigForHotKey;
 
-  double direct = -1, inside = -1, nested = -1;
-  long popviewRss = -1, tmuxRss = -1;
-  {
-    e2e::TmuxSession tmux(80, 25);
-    if (tmux.Start("exec env 'PS1=$ ' sh", env) && tmux.WaitForText("$")) {
-      direct = FloodSeconds(tmux, big, false);
-      std::fprintf(stderr, "direct %.2f s\n", direct);
-      nested = FloodSeconds(tmux, big, true);
-      std::fprintf(stderr, "nested %.2f s\n", nested);
-    }
+  e2e::TmuxSession tmux(80, 25);
+  if (!tmux.Start("exec env 'PS1=$ ' sh", env) || !tmux.WaitForText("$")) {
+    std::puts("popview_bench: tmux did not start");
+    return 1;
   }
-  {
-    e2e::TmuxSession tmux(80, 25);
-    std::string cmd = "exec env SHELL=/bin/sh 'PS1=$ ' " + ShellQuote(Popview()) + " " + ShellQuote(help);
-    if (tmux.Start(cmd, env) && tmux.WaitForText("Installed")) {
-      inside = FloodSeconds(tmux, big, false);
-      std::fprintf(stderr, "inside %.2f s\n", inside);
-      tmux.SendKey("F1");
-      tmux.WaitForText("BENCH SCREEN");
-      tmux.SendKey("Escape");
-      tmux.WaitForTextGone("BENCH SCREEN");
-      popviewRss = RssKb(tmux.PanePid());
-      std::string server = e2e::RunProgram({"tmux", "-L", tmux.SocketName(), "display-message", "-p", "#{pid}"}).output;
-      tmuxRss = RssKb(std::atoi(server.c_str()));
+  for (long megabytes : {45L, 200L}) {
+    std::string big = dir + "/big" + std::to_string(megabytes) + ".txt";
+    std::system(("yes 'numbered lines of a flood of output, the quick brown fox' | head -c " +
+                 std::to_string(megabytes * 1000000) + " > " + ShellQuote(big)).c_str());
+    std::vector<double> direct, inside, nested, insideRatio, nestedRatio, popviewCpu, tmuxCpu;
+    Memory idle, during, after;
+    for (int round = 0; round < rounds; ++round) {
+      double d = FloodSeconds(tmux, big, false, nullptr);
+      // POPVIEW started by the pane's shell, and left again.
+      tmux.SendText("clear; " + ShellQuote(Popview()) + " " + ShellQuote(help));
+      tmux.SendKey("Enter");
+      if (!tmux.WaitForText("Installed", 20000)) break;
+      int popview = PopviewUnder(tmux.PanePid());
+      tmux.WaitForText("$ ", 5000);
+      idle = MemoryOf(popview);
+      double cpu0 = CpuSeconds(popview);
+      Memory most;
+      auto sample = [&] {
+        Memory m = MemoryOf(popview);
+        if (m.rss > most.rss) most = m;
+      };
+      double p = FloodSeconds(tmux, big, false, nullptr, sample);
+      popviewCpu.push_back((CpuSeconds(popview) - cpu0) / static_cast<double>(megabytes));
+      during = most;
+      usleep(500000);
+      after = MemoryOf(popview);
+      tmux.SendText("exit");
+      tmux.SendKey("Enter");
+      tmux.WaitUntil([&](const std::string&) { return access(("/proc/" + std::to_string(popview)).c_str(), F_OK) != 0; }, 20000);
+      double serverCpu = -1;
+      double n = FloodSeconds(tmux, big, true, &serverCpu);
+      tmuxCpu.push_back(serverCpu / static_cast<double>(megabytes));
+      std::fprintf(stderr, "%ld MB round %d: direct %.2f s, POPVIEW %.2f s, nested tmux %.2f s\n", megabytes, round + 1, d, p, n);
+      if (d <= 0 || p <= 0 || n <= 0) continue;
+      direct.push_back(d);
+      inside.push_back(p);
+      nested.push_back(n);
+      // Each against the direct run beside it.
+      insideRatio.push_back(d / p);
+      nestedRatio.push_back(d / n);
     }
+    if (direct.empty()) {
+      std::printf("flood of %ld MB: no complete runs\n", megabytes);
+      continue;
+    }
+    double directMbps = static_cast<double>(megabytes) / Median(direct);
+    std::printf("flood of %ld MB, %zu runs each (cat, until its last line is on an 80x25 tmux pane):\n", megabytes,
+                direct.size());
+    std::printf("  direct          median %6.2f s (%.1f MB/s)\n", Median(direct), directMbps);
+    std::printf("  inside POPVIEW  median %6.2f s  speed against direct: min %.2f x, median %.2f x\n", Median(inside),
+                *std::min_element(insideRatio.begin(), insideRatio.end()), Median(insideRatio));
+    std::printf("  nested tmux     median %6.2f s  speed against direct: min %.2f x, median %.2f x\n", Median(nested),
+                *std::min_element(nestedRatio.begin(), nestedRatio.end()), Median(nestedRatio));
+    std::printf("  CPU per MB: POPVIEW %.4f s, nested tmux server %.4f s (medians)\n", Median(popviewCpu), Median(tmuxCpu));
+    std::printf("  POPVIEW's memory (RSS / PSS kB): idle %ld / %ld, during the flood at most %ld / %ld, after it %ld / %ld\n",
+                idle.rss, idle.pss, during.rss, during.pss, after.rss, after.pss);
+    double emulator = EmulatorMbPerSecond(big);
+    std::printf("  the emulator on its own: %.1f MB/s, %.1f x the terminal's speed (the direct run)\n", emulator,
+                emulator / directMbps);
+    if (megabytes == 45) bigForHotKey = big;
+    else std::remove(big.c_str());
   }
-  std::vector<double> hot = HotKeyMs(help, 30, HotKeyMoment::kQuiet, big);
-  std::vector<double> during = HotKeyMs(help, 5, HotKeyMoment::kDuringFlood, big);
-  std::vector<double> after = HotKeyMs(help, 5, HotKeyMoment::kAfterFlood, big);
 
-  std::printf("flood of %ld MB (cat, until its last line is on an 80x25 tmux pane)\n", megabytes);
-  std::printf("  direct          %6.2f s\n", direct);
-  std::printf("  inside POPVIEW  %6.2f s  (%.2f x direct speed)\n", inside, direct > 0 && inside > 0 ? direct / inside : 0.0);
-  std::printf("  nested tmux     %6.2f s\n", nested);
+  std::vector<double> hot = HotKeyMs(help, 10, HotKeyMoment::kQuiet, bigForHotKey);
+  std::vector<double> busy = HotKeyMs(help, 3, HotKeyMoment::kDuringFlood, bigForHotKey);
+  std::vector<double> later = HotKeyMs(help, 3, HotKeyMoment::kAfterFlood, bigForHotKey);
   auto report = [](const char* when, std::vector<double> times) {
     std::sort(times.begin(), times.end());
     if (!times.empty())
@@ -217,11 +345,8 @@ int main(int argc, char** argv) {
                   times[times.size() / 2], times.back(), times.size());
   };
   report("at a quiet prompt", hot);
-  // The emulator is never further behind the terminal than its queue's
-  // bound: the pop-up waits only for that much, at the emulator's speed.
-  report("during the flood", during);
-  report("right after the flood", after);
-  std::printf("resident memory: POPVIEW %ld kB, tmux server %ld kB\n", popviewRss, tmuxRss);
+  report("during continuous output", busy);
+  report("right after a flood", later);
   std::system(("rm -rf " + ShellQuote(dir)).c_str());
   return 0;
 }

@@ -1,6 +1,6 @@
 // What the terminal front end costs: the bytes it sends for one typed
-// character and for a full-screen change, next to the least those changes
-// need, and the CPU time spent waiting 10 seconds for a key (the front end's
+// character and for two full-screen changes, next to the least the changed
+// cells need (on a terminal with REP and on one without), and the CPU time spent waiting 10 seconds for a key (the front end's
 // tick-by-tick wait, and the editor itself). The front end runs against a
 // pseudo-terminal opened here; everything it writes is counted.
 #include <fcntl.h>
@@ -116,17 +116,31 @@ size_t SgrLength(int from, int to) {
   return changes == 0 ? 0 : static_cast<size_t>(3 + 2 * changes + (changes - 1));
 }
 
-// The least a terminal must be sent to show these cells from the top left:
-// a cursor home, every glyph, an SGR wherever the colours change.
-size_t MinimumFullScreen(const Console& con, int previousAttr) {
+// The least the changed cells need: a cursor home, the glyph of every cell
+// that changed (as UTF-8), and one SGR, of only the colour that differs,
+// wherever the attribute changes from one changed cell to the next. Moves
+// over unchanged cells are free here, so this is below what any output can
+// reach, except by repeating characters (REP).
+size_t MinimumChange(const CellBuffer& before, const Console& con, int previousAttr) {
   size_t bytes = 3;  // ESC [ H
   int attr = previousAttr;
-  for (uint16_t cell : con.cells) {
+  for (size_t i = 0; i < con.cells.size(); ++i) {
+    uint16_t cell = con.cells[i];
+    if (i < before.size() && before[i] == cell) continue;
     bytes += Cp437ToUtf8(CellChar(cell)).size();
     bytes += SgrLength(attr, CellAttr(cell));
     attr = CellAttr(cell);
   }
   return bytes;
+}
+
+// A second screen in other colours at every cell: each cell's foreground and
+// background differ from its neighbours'.
+void DrawColourfulScreen(Console& con) {
+  for (int row = 1; row <= con.rows; ++row)
+    for (int col = 1; col <= con.cols; ++col)
+      PutCell(con, row, col, static_cast<uint8_t>('A' + (row + col) % 26),
+              static_cast<uint8_t>(((row + col) % 15 + 1) | (((row * 3 + col) % 8) << 4)));
 }
 
 void DrawHelpScreen(Console& con) {
@@ -165,13 +179,13 @@ double ChildCpuSeconds(pid_t pid) {
   return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-void MeasureOutput() {
+void MeasureOutput(const char* term) {
   Pty pty;
   if (!OpenPty(pty, 25, 80)) {
     std::puts("terminal output: cannot open a pseudo-terminal");
     return;
   }
-  setenv("TERM", "xterm-256color", 1);
+  setenv("TERM", term, 1);
   Frontend* fe = StartTerminal(pty.slave, pty.slave);
   if (fe == nullptr) {
     std::puts("terminal output: the front end did not start");
@@ -199,11 +213,19 @@ void MeasureOutput() {
   size_t typedMiddle = TakeCount(pty);
 
   // A full-screen change: a help screen over shades, box and text.
+  CellBuffer before = con.cells;
   DrawHelpScreen(con);
   SetCursor(con, 1, 1);
-  size_t minimum = MinimumFullScreen(con, 7);
+  size_t minimum = MinimumChange(before, con, 7);
   fe->Present(con);
   size_t full = TakeCount(pty);
+
+  // From it to a screen with a colour change at every cell.
+  before = con.cells;
+  DrawColourfulScreen(con);
+  size_t minimumColourful = MinimumChange(before, con, CellAttr(before.back()));
+  fe->Present(con);
+  size_t colourful = TakeCount(pty);
 
   // Nothing changed: nothing should be sent.
   fe->Present(con);
@@ -212,12 +234,14 @@ void MeasureOutput() {
   StopTerminal(fe);
   TakeCount(pty);
 
-  std::printf("terminal output (80x25, xterm-256color, bytes sent to the terminal):\n");
+  std::printf("terminal output (80x25, %s, bytes sent to the terminal):\n", term);
   std::printf("  start-up and first blank frame      %6zu\n", startup);
   std::printf("  one typed character                 %6zu   minimum 1 (the glyph; the cursor advances by itself)\n", typed);
   std::printf("  one typed character, mid-row        %6zu   minimum 1\n", typedMiddle);
-  std::printf("  full-screen change (2000 cells)     %6zu   minimum cell by cell %zu (every glyph as UTF-8, each colour change, a home)\n",
-              full, minimum);
+  std::printf("  full-screen change to a help screen %6zu   minimum %zu (%.2f x)\n", full, minimum,
+              static_cast<double>(full) / static_cast<double>(minimum));
+  std::printf("  to a colour change at every cell    %6zu   minimum %zu (%.2f x)\n", colourful, minimumColourful,
+              static_cast<double>(colourful) / static_cast<double>(minimumColourful));
   std::printf("  present with nothing changed        %6zu   minimum 0\n", idle);
 
   ClosePty(pty);
@@ -294,7 +318,8 @@ void MeasureEditorIdle(const std::string& scribox) {
 }  // namespace
 
 int main() {
-  MeasureOutput();
+  MeasureOutput("xterm-256color");  // has rep
+  MeasureOutput("tmux-256color");   // has none
   MeasureFrontEndIdle();
   MeasureEditorIdle(std::string(BENCH_BINARY_DIR) + "/editor/scribox");
   return 0;
