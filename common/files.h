@@ -155,6 +155,14 @@ unsigned NewFileMode();
 // Creates a new, empty file with a unique name in the directory of nearPath,
 // open for reading and writing; its name is returned in tempPath.
 int CreateTempFile(Files& files, const std::string& nearPath, std::string& tempPath);
+// Makes the finished temporary file the file name: its permissions, on disk,
+// then renamed over name, so that a failure leaves the old file whole. The
+// handle is closed whatever happens.
+bool CommitCopy(Files& files, int handle, const std::string& temp, const std::string& name,
+                const FileStatus& status);
+// Closes (a handle of -1: already closed) and removes an unfinished copy,
+// keeping the error that stopped it.
+void DropCopy(Files& files, int handle, const std::string& temp);
 // The file a name leads to, through any symbolic links; the name itself
 // when it leads nowhere. Sets no error.
 std::string LinkTarget(const std::string& path);

@@ -45,32 +45,6 @@ bool CopyContents(Files& files, int from, int to, long bufferBytes) {
   return true;
 }
 
-bool CommitCopy(Files& files, int handle, const std::string& temp, const std::string& name,
-                const FileStatus& status) {
-  SetFileAttributes(files, handle, status);
-  if (!FileError(files)) SyncFile(files, handle);
-  int error = FileErrorNumber(files);
-  CloseFile(files, handle);
-  if (error != 0) {
-    SetFileErrorNumber(files, error);
-    return false;
-  }
-  if (FileError(files)) return false;
-  RenameFile(files, temp, name);
-  if (FileError(files)) return false;
-  // The file has been replaced; making the rename durable is a best effort.
-  SyncDirectoryOf(files, name);
-  SetFileErrorNumber(files, 0);
-  return true;
-}
-
-void DropCopy(Files& files, int handle, const std::string& temp) {
-  int error = FileErrorNumber(files);
-  if (handle >= 0) CloseFile(files, handle);
-  DeleteFile(files, temp);
-  SetFileErrorNumber(files, error);
-}
-
 void OpenGap(Files& files, int handle, int64_t position, int64_t n) {
   int64_t length = FileLength(files, handle);
   if (FileError(files) || n <= 0) return;

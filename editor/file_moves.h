@@ -18,10 +18,3 @@ bool WriteAt(Files& files, int handle, int64_t position, const void* buf, long c
 bool WriteRecord(Files& files, int handle, const ScreenEntry& entry, int s);
 // Copies everything of one open file into another, from the start.
 bool CopyContents(Files& files, int from, int to, long bufferBytes);
-// Makes the finished copy the file: its permissions, on disk, then renamed.
-// The handle is closed whatever happens.
-bool CommitCopy(Files& files, int handle, const std::string& temp, const std::string& name,
-                const FileStatus& status);
-// Closes (a handle of -1: already closed) and removes an unfinished copy,
-// keeping the error that stopped it.
-void DropCopy(Files& files, int handle, const std::string& temp);

@@ -108,22 +108,15 @@ int WriteListingFile(Files& files, const std::string& name, const std::string& t
   if (FileError(files)) return FileErrorNumber(files);
   FileStatus status;
   status.mode = NewFileMode(0666);
-  SetFileAttributes(files, handle, status);
-  if (!FileError(files)) WriteFile(files, handle, text.data(), static_cast<long>(text.size()));
-  if (!FileError(files)) SyncFile(files, handle);
-  int error = FileErrorNumber(files);
-  CloseFile(files, handle);
-  if (error == 0) error = FileErrorNumber(files);
-  if (error == 0) {
-    RenameFile(files, temp, name);
-    error = FileErrorNumber(files);
+  WriteFile(files, handle, text.data(), static_cast<long>(text.size()));
+  if (FileError(files)) {
+    DropCopy(files, handle, temp);
+    return FileErrorNumber(files);
   }
-  if (error != 0) {
-    DeleteFile(files, temp);
-    SetFileErrorNumber(files, error);
-    return error;
+  if (!CommitCopy(files, handle, temp, name, status)) {
+    DropCopy(files, -1, temp);
+    return FileErrorNumber(files);
   }
-  SyncDirectoryOf(files, name);
   return 0;
 }
 

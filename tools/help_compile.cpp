@@ -126,28 +126,13 @@ bool WriteWholeFile(Files& files, const std::string& path, const std::vector<uin
   if (h < 0) return false;
   if (!bytes.empty()) WriteFile(files, h, bytes.data(), static_cast<long>(bytes.size()));
   if (FileError(files)) {
-    int err = FileErrorNumber(files);
-    CloseFile(files, h);
-    DeleteFile(files, temp);
-    SetFileErrorNumber(files, err);
+    DropCopy(files, h, temp);
     return false;
   }
-  SetFileAttributes(files, h, status);
-  if (!FileError(files)) SyncFile(files, h);
-  int err = FileErrorNumber(files);
-  CloseFile(files, h);
-  if (err == 0) err = FileErrorNumber(files);
-  if (err == 0) {
-    RenameFile(files, temp, path);
-    err = FileErrorNumber(files);
-  }
-  if (err != 0) {
-    DeleteFile(files, temp);
-    SetFileErrorNumber(files, err);
+  if (!CommitCopy(files, h, temp, path, status)) {
+    DropCopy(files, -1, temp);
     return false;
   }
-  SyncDirectoryOf(files, path);
-  SetFileErrorNumber(files, 0);
   return true;
 }
 

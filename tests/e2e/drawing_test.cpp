@@ -4,11 +4,11 @@
 // screen; each step taken back with F9 and brought again with Shift+F9,
 // then saved and dumped by hlptool.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 
+#include "tests/e2e/editor_steps.h"
 #include "tests/e2e/tmux_session.h"
 
 namespace {
@@ -16,7 +16,6 @@ namespace {
 using e2e::BinaryPath;
 using e2e::Blank;
 using e2e::ColumnOf;
-using e2e::ShellQuote;
 using e2e::TmuxSession;
 
 // What the drawing leaves on rows 3, 5 and 7: the box's top (from column
@@ -28,18 +27,7 @@ const std::string kMiddle =
 const std::string kBottom = "\u255a\u2550\u2550\u2550\u2550\u2550\u256a\u2550\u2550\u2550\u2550\u2550\u255d";
 const std::string kLink = "\u25c4Next\u25ba";
 
-struct DrawingEndToEnd : ::testing::Test {
-  std::filesystem::path dir;
-
-  void SetUp() override {
-    char name[] = "/tmp/scribox_draw_e2e.XXXXXX";
-    dir = mkdtemp(name);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-
-  static void Keys(TmuxSession& t, const std::string& key, int n) {
-    for (int i = 0; i < n; ++i) t.SendKey(key);
-  }
+struct DrawingEndToEnd : e2e::EditorEndToEnd {
   // One arrow while marking, waiting until the label has followed the
   // corner.
   static void MarkStep(TmuxSession& t, const std::string& key, const std::string& label,
@@ -62,11 +50,7 @@ struct DrawingEndToEnd : ::testing::Test {
 TEST_F(DrawingEndToEnd, BoxCrossingLinesAndALinkedBlockPastedElsewhereThenUndoneAndSaved) {
   {
     TmuxSession t(80, 25);
-    ASSERT_TRUE(t.Start("cd " + ShellQuote(dir.string()) + " && exec " +
-                        ShellQuote(BinaryPath("editor/scribox"))));
-    ASSERT_TRUE(t.WaitUntil([](const std::string& s) { return !Blank(s); })) << t.Capture();
-    t.SendKey("Space");  // past the title screen
-    ASSERT_TRUE(t.WaitUntil(Blank)) << t.Capture();
+    ASSERT_NO_FATAL_FAILURE(StartEditor(t));
 
     // Three screens: the link of screen 1 leads to screen 2 and is pasted
     // onto screen 3.
@@ -209,11 +193,7 @@ TEST_F(DrawingEndToEnd, BoxCrossingLinesAndALinkedBlockPastedElsewhereThenUndone
 // arrows then draw from where it was let go.
 TEST_F(DrawingEndToEnd, DraggingThePointDrawsNothingAndTheArrowsDrawFromWhereItStops) {
   TmuxSession t(80, 25);
-  ASSERT_TRUE(t.Start("cd " + ShellQuote(dir.string()) + " && exec " +
-                      ShellQuote(BinaryPath("editor/scribox"))));
-  ASSERT_TRUE(t.WaitUntil([](const std::string& s) { return !Blank(s); })) << t.Capture();
-  t.SendKey("Space");
-  ASSERT_TRUE(t.WaitUntil(Blank)) << t.Capture();
+  ASSERT_NO_FATAL_FAILURE(StartEditor(t));
   t.SendKey("M-l");
   t.SendBytes("\x1b[<0;10;10M");
   t.SendBytes("\x1b[<32;20;12M");

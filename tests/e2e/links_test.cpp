@@ -3,11 +3,11 @@
 // alone and saved, then checked and dumped by hlptool and read in POPVIEW by
 // following the links with Tab and Enter.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 
+#include "tests/e2e/editor_steps.h"
 #include "tests/e2e/tmux_session.h"
 
 namespace {
@@ -18,19 +18,7 @@ using e2e::ColumnOf;
 using e2e::ShellQuote;
 using e2e::TmuxSession;
 
-struct LinksEndToEnd : ::testing::Test {
-  std::filesystem::path dir;
-
-  void SetUp() override {
-    char name[] = "/tmp/scribox_links_e2e.XXXXXX";
-    dir = mkdtemp(name);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-
-  static void Keys(TmuxSession& t, const std::string& key, int n) {
-    for (int i = 0; i < n; ++i) t.SendKey(key);
-  }
-
+struct LinksEndToEnd : e2e::EditorEndToEnd {
   static void Title(TmuxSession& t, const std::string& title) {
     t.SendKey("M-t");
     ASSERT_TRUE(t.WaitForText("Please enter a title")) << t.Capture();
@@ -62,11 +50,7 @@ struct LinksEndToEnd : ::testing::Test {
 TEST_F(LinksEndToEnd, BuildLinkedFileInTheEditorAndFollowItsLinksInTheResidentViewer) {
   {
     TmuxSession t(80, 25);
-    ASSERT_TRUE(t.Start("cd " + ShellQuote(dir.string()) + " && exec " +
-                        ShellQuote(BinaryPath("editor/scribox"))));
-    ASSERT_TRUE(t.WaitUntil([](const std::string& s) { return !Blank(s); })) << t.Capture();
-    t.SendKey("Space");  // past the title screen
-    ASSERT_TRUE(t.WaitUntil(Blank)) << t.Capture();
+    ASSERT_NO_FATAL_FAILURE(StartEditor(t));
 
     // Screen 1; the first Add New asks for the file's name.
     ASSERT_NO_FATAL_FAILURE(Title(t, "Contents"));

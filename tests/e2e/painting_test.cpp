@@ -3,11 +3,11 @@
 // colour chart, a line inserted above a linked line; each step taken back
 // with F9 and brought again with Shift+F9, then saved and dumped by hlptool.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 
+#include "tests/e2e/editor_steps.h"
 #include "tests/e2e/tmux_session.h"
 
 namespace {
@@ -15,24 +15,11 @@ namespace {
 using e2e::BinaryPath;
 using e2e::Blank;
 using e2e::ColumnOf;
-using e2e::ShellQuote;
 using e2e::TmuxSession;
 
 const std::string kFrame = "\u2502";  // character 179
 
-struct PaintingEndToEnd : ::testing::Test {
-  std::filesystem::path dir;
-
-  void SetUp() override {
-    char name[] = "/tmp/scribox_paint_e2e.XXXXXX";
-    dir = mkdtemp(name);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-
-  static void Keys(TmuxSession& t, const std::string& key, int n) {
-    for (int i = 0; i < n; ++i) t.SendKey(key);
-  }
-
+struct PaintingEndToEnd : e2e::EditorEndToEnd {
   // One arrow while marking, waiting until the label has followed the
   // corner.
   static void MarkStep(TmuxSession& t, const std::string& key, const std::string& label,
@@ -60,11 +47,7 @@ struct PaintingEndToEnd : ::testing::Test {
 TEST_F(PaintingEndToEnd, PaintCentreAndInsertALineThenUndoEachStepAndSave) {
   {
     TmuxSession t(80, 25);
-    ASSERT_TRUE(t.Start("cd " + ShellQuote(dir.string()) + " && exec " +
-                        ShellQuote(BinaryPath("editor/scribox"))));
-    ASSERT_TRUE(t.WaitUntil([](const std::string& s) { return !Blank(s); })) << t.Capture();
-    t.SendKey("Space");  // past the title screen
-    ASSERT_TRUE(t.WaitUntil(Blank)) << t.Capture();
+    ASSERT_NO_FATAL_FAILURE(StartEditor(t));
 
     // Two screens, so that a link has somewhere to lead.
     t.SendText("Main");
