@@ -66,6 +66,17 @@ void Wake() {
 
 void OnStop(int sig);
 
+// Takes the signal's default action now, even from inside its own handler,
+// where it is blocked.
+void RaiseDefault(int sig) {
+  signal(sig, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);
+}
+
 void CatchStop() {
   struct sigaction sa {};
   sa.sa_handler = OnStop;
@@ -79,12 +90,7 @@ void CatchStop() {
 void OnStop(int) {
   int saved = errno;
   if (record.armed) WriteRestore();
-  signal(SIGTSTP, SIG_DFL);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(SIGTSTP);
+  RaiseDefault(SIGTSTP);
   // Continued.
   CatchStop();
   record.continued = 1;
@@ -187,12 +193,7 @@ void EndBySignal() {
   int sig = record.endSignal != 0 ? record.endSignal : SIGTERM;
   RestoreNow();
   RemoveHandlers();
-  signal(sig, SIG_DFL);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, sig);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(sig);
+  RaiseDefault(sig);
   _exit(128 + sig);
 }
 
