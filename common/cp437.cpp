@@ -141,3 +141,11 @@ std::string Cp437TextToUtf8(const std::string& cp437) {
   }
   return out;
 }
+
+size_t Utf8Length(const std::string& text, size_t pos, size_t count) {
+  const size_t end = count > text.size() - pos ? text.size() : pos + count;
+  size_t n = 0;
+  for (size_t i = pos; i < end; ++i)
+    if ((static_cast<uint8_t>(text[i]) & 0xC0) != 0x80) ++n;
+  return n;
+}

@@ -24,3 +24,5 @@ std::string Cp437TextToUtf8(const std::string& cp437);
 // Decodes one character at pos; returns the bytes it took, 0 when the bytes
 // there are not well-formed UTF-8 (overlong forms and surrogates included).
 size_t DecodeUtf8(const std::string& text, size_t pos, char32_t& c);
+// The characters of UTF-8 text: the bytes that are not continuation bytes.
+size_t Utf8Length(const std::string& text, size_t pos = 0, size_t count = std::string::npos);

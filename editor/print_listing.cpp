@@ -4,7 +4,6 @@
 
 #include "common/console.h"
 #include "common/cp437.h"
-#include "common/cp437.h"
 #include "common/edit_field.h"
 #include "common/files.h"
 #include "common/print_service.h"
@@ -51,12 +50,7 @@ std::string TitleText(const std::string& title) {
 }
 
 // Characters, not bytes: names on disk are UTF-8.
-int TextWidth(const std::string& text) {
-  int width = 0;
-  for (unsigned char c : text)
-    if ((c & 0xC0) != 0x80) ++width;
-  return width;
-}
+int TextWidth(const std::string& text) { return static_cast<int>(Utf8Length(text)); }
 
 std::string UpperCase(std::string text) {
   for (char& c : text)

@@ -44,11 +44,7 @@ bool IsUtf8Text(const std::string& text) {
 }
 
 size_t Characters(const std::string& text, size_t offset, size_t length, bool utf8) {
-  if (!utf8) return length;
-  size_t n = 0;
-  for (size_t i = offset; i < offset + length; ++i)
-    if ((static_cast<uint8_t>(text[i]) & 0xC0) != 0x80) ++n;
-  return n;
+  return utf8 ? Utf8Length(text, offset, length) : length;
 }
 
 // Splits a text that ends with a line end into lines and checks their
