@@ -111,7 +111,7 @@ TEST(PopviewEndToEnd, PopsUpCentredFollowsLinksAndGivesThePaneBack) {
 TEST(PopviewEndToEnd, FullScreenProgramComesBackExactly) {
   TmuxSession tmux(80, 25);
   ASSERT_TRUE(Install(tmux, "demo"));
-  Shell(tmux, "seq 1 300 > numbers.txt", "\n$");
+  Shell(tmux, "seq 1 300 > numbers.txt", "numbers.txt\n$");  // the prompt after it
   tmux.SendText("less numbers.txt");
   tmux.SendKey("Enter");
   // less has drawn its screen once its prompt is on the last row.
