@@ -54,34 +54,12 @@ TEST_F(DrawingEndToEnd, BoxCrossingLinesAndALinkedBlockPastedElsewhereThenUndone
 
     // Three screens: the link of screen 1 leads to screen 2 and is pasted
     // onto screen 3.
-    t.SendText("Main");
-    ASSERT_TRUE(t.WaitForText("Main"));
-    t.SendKey("M-n");
-    ASSERT_TRUE(t.WaitForText("Name of screen file to save?")) << t.Capture();
-    t.SendText("draw");
-    t.SendKey("Enter");
-    ASSERT_TRUE(t.WaitUntil(Blank)) << t.Capture();
-    t.SendText("Second");
-    ASSERT_TRUE(t.WaitForText("Second"));
-    t.SendKey("M-n");
-    ASSERT_TRUE(t.WaitUntil(Blank)) << t.Capture();
-    t.SendText("Third");
-    ASSERT_TRUE(t.WaitForText("Third"));
+    ASSERT_NO_FATAL_FAILURE(NewFileOfScreens(t, "draw", {"Main", "Second", "Third"}));
     t.SendKey("C-PPage");
     ASSERT_TRUE(t.WaitForText("Main")) << t.Capture();
 
     // A link over "Next" on row 8, to the first screen the picker offers.
-    t.SendKey("C-Home");
-    Keys(t, "Down", 7);
-    t.SendText(" Next ");
-    t.SendKey("Home");
-    t.SendKey("M-h");
-    Keys(t, "Right", 3);
-    t.SendKey("Enter");
-    ASSERT_TRUE(t.WaitForText("select a screen to link with")) << t.Capture();
-    t.SendKey("Enter");
-    ASSERT_TRUE(t.WaitUntil([&](const std::string&) { return ColumnOf(t.Row(8), kLink) == 1; }))
-        << t.Capture();
+    ASSERT_NO_FATAL_FAILURE(LinkNextOnRow8(t));
 
     // Double lines, then a box from row 3, column 10 to row 7, column 22.
     ASSERT_NO_FATAL_FAILURE(ChooseStyle(t, 1));

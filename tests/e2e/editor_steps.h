@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/tmux_session.h"
 
@@ -36,6 +37,41 @@ struct EditorEndToEnd : ::testing::Test {
 
   static void Keys(TmuxSession& t, const std::string& key, int n) {
     for (int i = 0; i < n; ++i) t.SendKey(key);
+  }
+
+  // A new help file saved as name: the first screen holds its first text,
+  // each further text a screen added with Alt+N; ends on the last of them.
+  static void NewFileOfScreens(TmuxSession& t, const std::string& name,
+                               const std::vector<std::string>& texts) {
+    for (size_t i = 0; i < texts.size(); ++i) {
+      t.SendText(texts[i]);
+      ASSERT_TRUE(t.WaitForText(texts[i])) << t.Capture();
+      if (i + 1 == texts.size()) break;
+      t.SendKey("M-n");
+      if (i == 0) {
+        ASSERT_TRUE(t.WaitForText("Name of screen file to save?")) << t.Capture();
+        t.SendText(name);
+        t.SendKey("Enter");
+      }
+      ASSERT_TRUE(t.WaitUntil(Blank)) << t.Capture();
+    }
+  }
+
+  // Writes " Next " on row 8 and links "Next" to the first screen the picker
+  // offers; returns once the markers stand in columns 1 and 6.
+  static void LinkNextOnRow8(TmuxSession& t) {
+    t.SendKey("C-Home");
+    Keys(t, "Down", 7);
+    t.SendText(" Next ");
+    t.SendKey("Home");
+    t.SendKey("M-h");
+    Keys(t, "Right", 3);
+    t.SendKey("Enter");
+    ASSERT_TRUE(t.WaitForText("select a screen to link with")) << t.Capture();
+    t.SendKey("Enter");
+    ASSERT_TRUE(t.WaitUntil([&](const std::string&) {
+      return ColumnOf(t.Row(8), "\u25c4Next\u25ba") == 1;
+    })) << t.Capture();
   }
 };
 

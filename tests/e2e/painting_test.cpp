@@ -50,29 +50,12 @@ TEST_F(PaintingEndToEnd, PaintCentreAndInsertALineThenUndoEachStepAndSave) {
     ASSERT_NO_FATAL_FAILURE(StartEditor(t));
 
     // Two screens, so that a link has somewhere to lead.
-    t.SendText("Main");
-    ASSERT_TRUE(t.WaitForText("Main"));
-    t.SendKey("M-n");
-    ASSERT_TRUE(t.WaitForText("Name of screen file to save?")) << t.Capture();
-    t.SendText("paint");
-    t.SendKey("Enter");
-    ASSERT_TRUE(t.WaitUntil(Blank)) << t.Capture();
-    t.SendText("Second");
-    ASSERT_TRUE(t.WaitForText("Second"));
+    ASSERT_NO_FATAL_FAILURE(NewFileOfScreens(t, "paint", {"Main", "Second"}));
     t.SendKey("PPage");
     ASSERT_TRUE(t.WaitForText("Main")) << t.Capture();
 
     // A link over "Next" on row 8.
-    t.SendKey("C-Home");
-    Keys(t, "Down", 7);
-    t.SendText(" Next ");
-    t.SendKey("Home");
-    t.SendKey("M-h");
-    Keys(t, "Right", 3);
-    t.SendKey("Enter");
-    ASSERT_TRUE(t.WaitForText("select a screen to link with")) << t.Capture();
-    t.SendKey("Enter");
-    ASSERT_TRUE(t.WaitUntil([&](const std::string&) { return LinkOnRow(t, 8); })) << t.Capture();
+    ASSERT_NO_FATAL_FAILURE(LinkNextOnRow8(t));
 
     // Frame characters at row 3, columns 10 and 30, from the chart: it
     // opens on character 2; ten PgDn and seven Right make 179. The second
