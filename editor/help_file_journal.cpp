@@ -1,19 +1,21 @@
 #include "editor/help_file_journal.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "common/help_format.h"
 
 namespace {
 
-constexpr char kMagic[8] = {'S', 'C', 'R', 'B', 'J', 'N', 'L', '1'};
+// Version 1 was checksummed byte by byte, too slow for a large tail; its
+// journals are still read, so that one left by an older build rolls back.
+constexpr char kMagic[8] = {'S', 'C', 'R', 'B', 'J', 'N', 'L', '2'};
+constexpr char kMagicVersion1[8] = {'S', 'C', 'R', 'B', 'J', 'N', 'L', '1'};
+constexpr size_t kHeadBytes = sizeof kMagic + 4 * 8;
+constexpr size_t kExtentHeadBytes = 2 * 8;
 // Pieces of the writes back into the file.
 constexpr long kPieceBytes = 1 << 20;
-
-void Put64(std::vector<uint8_t>& out, uint64_t v) {
-  for (int i = 0; i < 8; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 
 uint64_t Get64(const uint8_t* p) {
   uint64_t v = 0;
@@ -21,9 +23,50 @@ uint64_t Get64(const uint8_t* p) {
   return v;
 }
 
-uint64_t Checksum(const uint8_t* p, size_t n) {
+void Set64(uint8_t* p, uint64_t v) {
+  for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+uint64_t ChecksumVersion1(const uint8_t* p, size_t n) {
   uint64_t h = 1469598103934665603ull;  // FNV-1a
   for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
+}
+
+// Get64 as one load: the checksum reads a whole tail of them.
+uint64_t Word(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  return v;
+}
+
+uint64_t Rotl(uint64_t v, int r) { return (v << r) | (v >> (64 - r)); }
+
+// Four independent lanes of multiply and rotate over 8-byte words, so that a
+// journal of a whole file's tail is summed at memory speed; the lanes and the
+// last bytes are then folded in and the result mixed.
+uint64_t Checksum(const uint8_t* p, size_t n) {
+  constexpr uint64_t k1 = 0x9E3779B185EBCA87ull, k2 = 0xC2B2AE3D27D4EB4Full,
+                     k3 = 0x165667B19E3779F9ull, k4 = 0x85EBCA77C2B2AE63ull,
+                     k5 = 0x27D4EB2F165667C5ull;
+  auto step = [](uint64_t lane, const uint8_t* word) { return Rotl(lane + Word(word) * k2, 31) * k1; };
+  uint64_t a = k1 + k2, b = k2, c = 0, d = 0 - k1;
+  size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    a = step(a, p + i);
+    b = step(b, p + i + 8);
+    c = step(c, p + i + 16);
+    d = step(d, p + i + 24);
+  }
+  uint64_t h = n * k5;
+  for (uint64_t lane : {a, b, c, d}) h = Rotl(h ^ (Rotl(lane * k2, 31) * k1), 27) * k1 + k4;
+  for (; i < n; ++i) h = Rotl(h ^ (p[i] * k5), 11) * k1;
+  h ^= h >> 33;
+  h *= k2;
+  h ^= h >> 29;
+  h *= k3;
+  h ^= h >> 32;
   return h;
 }
 
@@ -71,27 +114,56 @@ std::string JournalPath(const std::string& target, const FileIdentity& identity)
   return StatePath(identity, true);
 }
 
-std::vector<uint8_t> EncodeJournal(const Journal& journal) {
-  std::vector<uint8_t> out(kMagic, kMagic + sizeof kMagic);
-  Put64(out, journal.file.device);
-  Put64(out, journal.file.inode);
-  Put64(out, static_cast<uint64_t>(journal.oldLength));
-  Put64(out, journal.extents.size());
-  for (const JournalExtent& e : journal.extents) {
-    Put64(out, static_cast<uint64_t>(e.offset));
-    Put64(out, e.bytes.size());
-    out.insert(out.end(), e.bytes.begin(), e.bytes.end());
+std::vector<uint8_t> LayOutJournal(const FileIdentity& file, int64_t oldLength,
+                                   const std::vector<JournalSpan>& spans,
+                                   std::vector<size_t>& at) {
+  size_t size = kHeadBytes + 8;
+  for (const JournalSpan& span : spans) size += kExtentHeadBytes + static_cast<size_t>(span.length);
+  std::vector<uint8_t> out(size);
+  std::memcpy(out.data(), kMagic, sizeof kMagic);
+  Set64(out.data() + sizeof kMagic, file.device);
+  Set64(out.data() + sizeof kMagic + 8, file.inode);
+  Set64(out.data() + sizeof kMagic + 16, static_cast<uint64_t>(oldLength));
+  Set64(out.data() + sizeof kMagic + 24, spans.size());
+  at.clear();
+  size_t p = kHeadBytes;
+  for (const JournalSpan& span : spans) {
+    Set64(out.data() + p, static_cast<uint64_t>(span.offset));
+    Set64(out.data() + p + 8, static_cast<uint64_t>(span.length));
+    p += kExtentHeadBytes;
+    at.push_back(p);
+    p += static_cast<size_t>(span.length);
   }
-  Put64(out, Checksum(out.data(), out.size()));
+  return out;
+}
+
+void SealJournal(std::vector<uint8_t>& bytes) {
+  const size_t n = bytes.size() - 8;
+  Set64(bytes.data() + n, Checksum(bytes.data(), n));
+}
+
+std::vector<uint8_t> EncodeJournal(const Journal& journal) {
+  std::vector<JournalSpan> spans;
+  for (const JournalExtent& e : journal.extents)
+    spans.push_back(JournalSpan{e.offset, static_cast<int64_t>(e.bytes.size())});
+  std::vector<size_t> at;
+  std::vector<uint8_t> out = LayOutJournal(journal.file, journal.oldLength, spans, at);
+  for (size_t i = 0; i < at.size(); ++i)
+    std::copy(journal.extents[i].bytes.begin(), journal.extents[i].bytes.end(),
+              out.begin() + static_cast<std::ptrdiff_t>(at[i]));
+  SealJournal(out);
   return out;
 }
 
 bool DecodeJournal(const std::vector<uint8_t>& bytes, Journal& journal) {
   journal = Journal{};
   const size_t n = bytes.size();
-  if (n < sizeof kMagic + 5 * 8 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
-    return false;
-  if (Get64(bytes.data() + n - 8) != Checksum(bytes.data(), n - 8)) return false;
+  if (n < kHeadBytes + 8) return false;
+  const bool version1 = std::memcmp(bytes.data(), kMagicVersion1, sizeof kMagic) == 0;
+  if (!version1 && std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return false;
+  const uint64_t sum =
+      version1 ? ChecksumVersion1(bytes.data(), n - 8) : Checksum(bytes.data(), n - 8);
+  if (Get64(bytes.data() + n - 8) != sum) return false;
   const uint8_t* p = bytes.data() + sizeof kMagic;
   const uint8_t* end = bytes.data() + n - 8;
   journal.file.device = Get64(p);
@@ -117,11 +189,15 @@ bool DecodeJournal(const std::vector<uint8_t>& bytes, Journal& journal) {
 }
 
 bool WriteJournal(Files& files, const std::string& path, const Journal& journal, unsigned mode) {
+  return WriteJournalBytes(files, path, EncodeJournal(journal), mode);
+}
+
+bool WriteJournalBytes(Files& files, const std::string& path, const std::vector<uint8_t>& bytes,
+                       unsigned mode) {
   if (path.empty()) {
     SetFileErrorNumber(files, 75);  // no place the user may write
     return false;
   }
-  std::vector<uint8_t> bytes = EncodeJournal(journal);
   int h = CreateFile(files, path, mode & 0666);
   if (h < 0) return false;
   WriteFileAt(files, h, 0, bytes.data(), static_cast<long>(bytes.size()));

@@ -30,9 +30,22 @@ std::string JournalPath(const std::string& target, const FileIdentity& identity)
 // a crash is known for one that never took effect.
 std::vector<uint8_t> EncodeJournal(const Journal& journal);
 bool DecodeJournal(const std::vector<uint8_t>& bytes, Journal& journal);
+// A journal encoded in place, for a store whose old bytes are large: the
+// bytes of each span are read from the file straight into the journal (at
+// the positions given in at) and then sealed with the checksum, so that the
+// store keeps a single copy of them.
+struct JournalSpan {
+  int64_t offset = 0;
+  int64_t length = 0;
+};
+std::vector<uint8_t> LayOutJournal(const FileIdentity& file, int64_t oldLength,
+                                   const std::vector<JournalSpan>& spans, std::vector<size_t>& at);
+void SealJournal(std::vector<uint8_t>& bytes);
 // Writes and syncs the journal (and its directory entry), with the file's
 // permission bits so that whoever may write the file may also undo it.
 bool WriteJournal(Files& files, const std::string& path, const Journal& journal, unsigned mode);
+bool WriteJournalBytes(Files& files, const std::string& path, const std::vector<uint8_t>& bytes,
+                       unsigned mode);
 // Puts the old bytes back into the open help file, cuts it to its old length
 // and syncs it.
 bool RestoreFromJournal(Files& files, int handle, const Journal& journal);

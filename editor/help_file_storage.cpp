@@ -84,16 +84,10 @@ void GiveUpNewScreen(Editor& ed, int s) {
   SetFileErrorNumber(ed.files, 127);
 }
 
-// One change of the store: the bytes from offset on, before and after.
-struct Change {
-  int64_t offset = 0;
-  std::vector<uint8_t> before, after;
-};
-
-bool WritePieces(Files& files, int handle, int64_t offset, const std::vector<uint8_t>& bytes) {
-  for (size_t done = 0; done < bytes.size();) {
-    long count = static_cast<long>(std::min<size_t>(kPieceBytes, bytes.size() - done));
-    WriteFileAt(files, handle, offset + static_cast<int64_t>(done), bytes.data() + done, count);
+bool WritePieces(Files& files, int handle, int64_t offset, const uint8_t* bytes, size_t length) {
+  for (size_t done = 0; done < length;) {
+    long count = static_cast<long>(std::min<size_t>(kPieceBytes, length - done));
+    WriteFileAt(files, handle, offset + static_cast<int64_t>(done), bytes + done, count);
     if (FileError(files)) return false;
     done += static_cast<size_t>(count);
   }
@@ -265,53 +259,94 @@ bool WriteScreenData(Editor& ed, int s, const std::vector<uint8_t>& data, int im
   }
   if (writeError != 0) return fail(writeError);
 
-  // The changes, each with the bytes it replaces, in one pass over the file.
-  std::vector<Change> changes;
+  // The spans the store changes. Their old bytes go once into the journal:
+  // what is in memory already is copied, the tail that moves is read straight
+  // into it, and the tail is written back in its new place from there.
+  struct Piece {
+    int64_t offset;
+    const uint8_t* bytes;
+    size_t length;
+  };
+  std::vector<JournalSpan> spans;
+  std::vector<Piece> held;  // the first old bytes of each span
+  int64_t readFrom = 0, readTo = 0;  // the rest of the last span, from the file
+  int64_t tableDiffers = 0, dataFrom = 0, dataTo = 0;
   if (isNew) {
-    Change c;
-    c.offset = 3;
-    c.before.assign(oldTable.begin() + 3, oldTable.end());
-    if (!ReadRange(files, h, tableEnd, oldEnd, c.before)) return fail(FileErrorNumber(files));
-    c.after.assign(newTable.begin() + 3, newTable.end());
-    c.after.insert(c.after.end(), c.before.begin() + (tableEnd - 3), c.before.end());
-    c.after.insert(c.after.end(), data.begin(), data.end());
-    changes.push_back(std::move(c));
+    spans.push_back(JournalSpan{3, oldEnd - 3});
+    held.push_back(Piece{3, oldTable.data() + 3, static_cast<size_t>(tableEnd - 3)});
+    readFrom = tableEnd;
+    readTo = oldEnd;
   } else {
     auto differs = std::mismatch(oldTable.begin(), oldTable.end(), newTable.begin());
-    if (differs.first != oldTable.end()) {
-      Change c;
-      c.offset = differs.first - oldTable.begin();
-      c.before.assign(differs.first, oldTable.end());
-      c.after.assign(differs.second, newTable.end());
-      changes.push_back(std::move(c));
+    tableDiffers = differs.first - oldTable.begin();
+    if (tableDiffers < tableEnd) {
+      spans.push_back(JournalSpan{tableDiffers, tableEnd - tableDiffers});
+      held.push_back(Piece{tableDiffers, oldTable.data() + tableDiffers,
+                            static_cast<size_t>(tableEnd - tableDiffers)});
     }
-    if (newLength != oldLength || oldData != data) {
-      Change c;
-      c.offset = p;
-      c.before = oldData;
-      c.after = data;
+    const int64_t common = std::min(oldLength, newLength);
+    dataFrom = std::mismatch(oldData.begin(), oldData.begin() + common, data.begin()).first -
+               oldData.begin();
+    dataTo = newLength;
+    if (newLength == oldLength) {
+      // Bytes past the last difference stay as they are.
+      while (dataTo > dataFrom && oldData[static_cast<size_t>(dataTo - 1)] ==
+                                      data[static_cast<size_t>(dataTo - 1)])
+        --dataTo;
+    }
+    if (dataTo > dataFrom || newLength != oldLength) {
+      const int64_t spanEnd = newLength != oldLength ? oldEnd : p + dataTo;
+      spans.push_back(JournalSpan{p + dataFrom, spanEnd - (p + dataFrom)});
+      held.push_back(Piece{p + dataFrom, oldData.data() + dataFrom,
+                            static_cast<size_t>(std::min(oldLength, spanEnd - p) - dataFrom)});
       if (newLength != oldLength) {
-        if (!ReadRange(files, h, p + oldLength, oldEnd, c.before))
-          return fail(FileErrorNumber(files));
-        c.after.insert(c.after.end(), c.before.begin() + oldLength, c.before.end());
+        readFrom = p + oldLength;
+        readTo = oldEnd;
       }
-      changes.push_back(std::move(c));
     }
+  }
+  std::vector<size_t> at;
+  std::vector<uint8_t> image = LayOutJournal(identity, oldEnd, spans, at);
+  for (size_t i = 0; i < held.size(); ++i)
+    std::copy(held[i].bytes, held[i].bytes + held[i].length,
+              image.begin() + static_cast<std::ptrdiff_t>(at[i]));
+  const uint8_t* movedTail = nullptr;
+  if (readTo > readFrom) {
+    uint8_t* into = image.data() + at.back() + held.back().length;
+    if (ReadFileAt(files, h, readFrom, into, static_cast<long>(readTo - readFrom)) !=
+        readTo - readFrom)
+      return fail(FileErrorNumber(files));
+    movedTail = into;
+  }
+  SealJournal(image);
+  const size_t movedLength = static_cast<size_t>(readTo - readFrom);
+
+  // The new bytes, in file order.
+  std::vector<Piece> writes;
+  if (isNew) {
+    writes.push_back(Piece{3, newTable.data() + 3, newTable.size() - 3});
+    writes.push_back(Piece{tableEnd + kScreenEntryBytes, movedTail, movedLength});
+    writes.push_back(Piece{oldEnd + kScreenEntryBytes, data.data(), data.size()});
+  } else {
+    if (tableDiffers < tableEnd)
+      writes.push_back(Piece{tableDiffers, newTable.data() + tableDiffers,
+                             static_cast<size_t>(tableEnd - tableDiffers)});
+    if (dataTo > dataFrom)
+      writes.push_back(Piece{p + dataFrom, data.data() + dataFrom,
+                             static_cast<size_t>(dataTo - dataFrom)});
+    if (movedTail != nullptr) writes.push_back(Piece{p + newLength, movedTail, movedLength});
   }
   const int64_t newEnd = oldEnd - oldLength + newLength + (isNew ? kScreenEntryBytes : 0);
 
-  Journal journal;
-  journal.file = identity;
-  journal.oldLength = oldEnd;
-  for (const Change& c : changes) journal.extents.push_back(JournalExtent{c.offset, c.before});
   FileStatus status;
   if (!StatFile(files, target, status)) return fail(FileErrorNumber(files));
   const std::string journalPath = JournalPath(target, identity);
-  if (!WriteJournal(files, journalPath, journal, status.mode)) return fail(FileErrorNumber(files));
+  if (!WriteJournalBytes(files, journalPath, image, status.mode))
+    return fail(FileErrorNumber(files));
 
   bool ok = true;
-  for (const Change& c : changes)
-    if (ok) ok = WritePieces(files, h, c.offset, c.after);
+  for (const Piece& w : writes)
+    if (ok) ok = WritePieces(files, h, w.offset, w.bytes, w.length);
   if (ok && newEnd < oldEnd) {
     TruncateFile(files, h, newEnd);
     ok = !FileError(files);
@@ -328,7 +363,9 @@ bool WriteScreenData(Editor& ed, int s, const std::vector<uint8_t>& data, int im
     // Put the old bytes back at once; if even that fails, the journal stays
     // and the next open puts them back.
     int error = FileErrorNumber(files);
-    if (RestoreFromJournal(files, h, journal)) RemoveJournal(files, journalPath);
+    Journal journal;
+    if (DecodeJournal(image, journal) && RestoreFromJournal(files, h, journal))
+      RemoveJournal(files, journalPath);
     return fail(error);
   }
   // The store is done; making the journal's removal durable is a best effort.

@@ -330,6 +330,21 @@ TEST_F(SafetyTest, OnlyRegularFilesOpenAndTheOthersSaySoAtOnce) {
   }
 }
 
+// Changes a.hlp from byte 100 on, as a store cut short does after its
+// journal was written, and expects the next open to put it back as before.
+void ExpectHalfStoreRolledBack(EditorInTempDir& t, const Bytes& before) {
+  Bytes half(before.begin(), before.begin() + 100);
+  half.insert(half.end(), 500, 'x');
+  WriteBytes(t.dir / "a.hlp", half);
+
+  InitLibrary(t.ed);
+  t.fe.Key(' ');
+  ASSERT_TRUE(OpenHelpFile(t.ed, "a.hlp"));
+  EXPECT_TRUE(AnyFrameShows(t.fe.frames, 12, "had not finished"));
+  EXPECT_EQ(ReadBytes(t.dir / "a.hlp"), before);
+  EXPECT_EQ(t.Listing(), std::vector<std::string>{"a.hlp"});
+}
+
 TEST_F(SafetyTest, AnUnfinishedStoreIsRolledBackAtTheNextOpen) {
   OpenFixture("a.hlp", kFive);
   const Bytes before = ReadBytes(dir / "a.hlp");
@@ -343,16 +358,7 @@ TEST_F(SafetyTest, AnUnfinishedStoreIsRolledBackAtTheNextOpen) {
   const std::string path = JournalPath((dir / "a.hlp").string(), journal.file);
   EXPECT_EQ(path, (dir / ".a.hlp.journal").string());
   ASSERT_TRUE(WriteJournal(ed.files, path, journal, 0644));
-  Bytes half(before.begin(), before.begin() + 100);
-  half.insert(half.end(), 500, 'x');
-  WriteBytes(dir / "a.hlp", half);
-
-  InitLibrary(ed);
-  fe.Key(' ');
-  ASSERT_TRUE(OpenHelpFile(ed, "a.hlp"));
-  EXPECT_TRUE(AnyFrameShows(fe.frames, 12, "had not finished"));
-  EXPECT_EQ(ReadBytes(dir / "a.hlp"), before);
-  EXPECT_EQ(Listing(), std::vector<std::string>{"a.hlp"});
+  ExpectHalfStoreRolledBack(*this, before);
 
   // A journal cut short while it was written never took effect: it goes,
   // and the file is left as it is.
@@ -364,6 +370,30 @@ TEST_F(SafetyTest, AnUnfinishedStoreIsRolledBackAtTheNextOpen) {
   EXPECT_FALSE(AnyFrameShows(fe.frames, 12, "had not finished"));
   EXPECT_EQ(ReadBytes(dir / "a.hlp"), before);
   EXPECT_EQ(Listing(), std::vector<std::string>{"a.hlp"});
+}
+
+// A journal in the earlier format, checksummed byte by byte, that an older
+// build left still rolls its store back.
+TEST_F(SafetyTest, AJournalOfTheEarlierFormatStillRollsBack) {
+  OpenFixture("a.hlp", kFive);
+  const Bytes before = ReadBytes(dir / "a.hlp");
+  FileIdentity file;
+  int h = open("a.hlp", O_RDONLY);
+  ASSERT_TRUE(IdentifyFile(ed.files, h, file));
+  close(h);
+  Bytes journal = {'S', 'C', 'R', 'B', 'J', 'N', 'L', '1'};
+  auto put = [&](uint64_t v) {
+    for (int i = 0; i < 8; ++i) journal.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  for (uint64_t v : {file.device, file.inode, uint64_t{before.size()}, uint64_t{1}, uint64_t{100},
+                     uint64_t{before.size() - 100}})
+    put(v);
+  journal.insert(journal.end(), before.begin() + 100, before.end());
+  uint64_t sum = 1469598103934665603ull;
+  for (uint8_t b : journal) sum = (sum ^ b) * 1099511628211ull;
+  put(sum);
+  WriteBytes(dir / ".a.hlp.journal", journal);
+  ExpectHalfStoreRolledBack(*this, before);
 }
 
 TEST_F(SafetyTest, AStoreThroughAHardLinkIsSeenUnderEveryName) {

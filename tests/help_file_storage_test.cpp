@@ -9,6 +9,7 @@
 
 #include <cerrno>
 
+#include "editor/help_file_journal.h"
 #include "tests/storage_fixture.h"
 #include "tools/help_check.h"
 
@@ -247,65 +248,92 @@ TEST_F(StorageTest, GapsMoveTailsAcrossManyChunks) {
   EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), after.begin()));
 }
 
+// The kinds of store: a screen that grows (the tail behind it moves), one
+// changed at the same length (only the changed bytes are written), and a new
+// screen at the end (the table grows, all data moves by one record).
+struct Edit {
+  const char* name;
+  int screen;
+  const char* text;
+  std::vector<FixtureScreen> after;
+};
+const std::vector<Edit> kEdits = {
+    {"grown", 2, "two, now longer", {Full("one"), Full("two, now longer"), Full("three")}},
+    {"same length", 2, "owt", {Full("one"), Full("owt"), Full("three")}},
+    {"new screen", 4, "four", {Full("one"), Full("two"), Full("three"), Full("four")}},
+};
+
 // Fault tests: every file operation of a store, failed in turn.
 struct StoreFaults : StorageTest {
   Bytes before, expected;
-  void Prepare() {
+  const Edit* edit = &kEdits[0];
+  void Prepare(const Edit& e = kEdits[0]) {
+    edit = &e;
+    operations = 0;
     OpenFixture("a.hlp", {Full("one"), Full("two"), Full("three")});
     before = ReadBytes(dir / "a.hlp");
-    expected = BuildHelpFile({Full("one"), Full("two, now longer"), Full("three")});
+    expected = BuildHelpFile(e.after);
     ed.current = 2;
     ASSERT_TRUE(LoadScreen(ed, 2));
     table = ed.screens;
-    Paint("two, now longer");
+    Start();
     // A store that goes through counts the file operations it makes.
     ed.files.fault = [this](FileOp) {
       ++operations;
       return 0;
     };
-    ASSERT_TRUE(StoreScreen(ed, 2));
+    ASSERT_TRUE(StoreScreen(ed, edit->screen));
     ed.files.fault = nullptr;
+    ASSERT_EQ(ReadBytes(dir / "a.hlp"), expected);
     ASSERT_GT(operations, 10);
+  }
+  void Start() {
+    if (edit->screen > ed.screenCount) AddScreen(ed);
+    ed.current = edit->screen;
+    Paint(edit->text);
   }
   // Back to the state before the store, the file read afresh as at open.
   void Reset() {
     WriteBytes(dir / "a.hlp", before);
     ASSERT_EQ(ReadHelpFileTable(ed, "a.hlp"), TableRead::kRead);
-    ed.current = 2;
-    Paint("two, now longer");
+    Start();
   }
+  bool Store() { return StoreScreen(ed, edit->screen); }
   std::array<ScreenEntry, kMaxScreens + 1> table{};
   int operations = 0;
 };
 
 TEST_F(StoreFaults, AFailingOperationLeavesTheFileAsItWasAndTheScreenChanged) {
-  Prepare();
-  int failed = 0;
-  for (int k = 1; k <= operations; ++k) {
-    Reset();
-    int calls = 0;
-    ed.files.fault = [&](FileOp) { return ++calls == k ? (k % 2 ? EIO : ENOSPC) : 0; };
-    fe.Key(' ');  // for the message box
-    bool stored = StoreScreen(ed, 2);
-    ed.files.fault = nullptr;
-    Bytes now = ReadBytes(dir / "a.hlp");
-    if (stored) {
-      EXPECT_EQ(now, expected) << k;
-      EXPECT_FALSE(ed.changed) << k;
-      fe.script.clear();
-    } else {
-      ++failed;
-      EXPECT_EQ(now, before) << k;
-      EXPECT_TRUE(ed.changed) << k;
-      EXPECT_EQ(ed.screens[3].dataOffset, table[3].dataOffset) << k;
-      EXPECT_EQ(ed.screens[2].imageLength, table[2].imageLength) << k;
-      EXPECT_TRUE(fe.ScriptDone()) << "no message for fault " << k;
+  for (const Edit& e : kEdits) {
+    SCOPED_TRACE(e.name);
+    Prepare(e);
+    int failed = 0;
+    for (int k = 1; k <= operations; ++k) {
+      Reset();
+      int calls = 0;
+      ed.files.fault = [&](FileOp) { return ++calls == k ? (k % 2 ? EIO : ENOSPC) : 0; };
+      fe.Key(' ');  // for the message box
+      bool stored = Store();
+      ed.files.fault = nullptr;
+      Bytes now = ReadBytes(dir / "a.hlp");
+      if (stored) {
+        EXPECT_EQ(now, expected) << k;
+        EXPECT_FALSE(ed.changed) << k;
+        fe.script.clear();
+      } else {
+        ++failed;
+        EXPECT_EQ(now, before) << k;
+        EXPECT_TRUE(ed.changed) << k;
+        EXPECT_EQ(ed.screens[3].dataOffset, table[3].dataOffset) << k;
+        EXPECT_EQ(ed.screens[2].imageLength, table[2].imageLength) << k;
+        EXPECT_TRUE(fe.ScriptDone()) << "no message for fault " << k;
+      }
+      EXPECT_EQ(Listing(), std::vector<std::string>{"a.hlp"}) << k;
     }
-    EXPECT_EQ(Listing(), std::vector<std::string>{"a.hlp"}) << k;
+    // Only the work after the file was made durable may fail without
+    // consequence.
+    EXPECT_GE(failed, operations - 3);
   }
-  // Only the work after the file was made durable may fail without
-  // consequence.
-  EXPECT_GE(failed, operations - 3);
 }
 
 TEST_F(StoreFaults, EveryErrnoIsShownAndTheEditKept) {
@@ -355,32 +383,90 @@ TEST_F(StoreFaults, AStorePastTheFileSizeLimitIsShownAndUndone) {
 }
 
 TEST_F(StoreFaults, AStoreKilledAtAnyPointLeavesTheOldOrTheNewFile) {
-  Prepare();
-  for (int k = 1; k <= operations; ++k) {
+  for (const Edit& e : kEdits) {
+    SCOPED_TRACE(e.name);
+    Prepare(e);
+    for (int k = 1; k <= operations; ++k) {
+      Reset();
+      pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        int calls = 0;
+        ed.files.fault = [&](FileOp) {
+          if (++calls == k) raise(SIGKILL);
+          return 0;
+        };
+        Store();
+        _exit(0);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFSIGNALED(status)) << k;
+      // The next open finishes what the kill left: the file is the old or
+      // the new one, and no journal is left.
+      fe.Key(' ');  // the message box of a roll-back
+      ASSERT_TRUE(OpenHelpFile(ed, "a.hlp")) << k;
+      fe.script.clear();
+      Bytes now = ReadBytes(dir / "a.hlp");
+      EXPECT_TRUE(now == before || now == expected) << k;
+      ExpectSoundHelpFile("a.hlp");
+      EXPECT_EQ(Listing(), std::vector<std::string>{"a.hlp"}) << k;
+    }
+  }
+}
+
+// The journal a store leaves when it is killed as it starts on the file
+// holds the old bytes of what it changes, and no more than that.
+TEST_F(StoreFaults, TheJournalHoldsOnlyTheOldBytesOfWhatTheStoreChanges) {
+  struct Case {
+    const Edit& edit;
+    int64_t firstOffset;  // where the first changed byte is
+    int64_t bytes;        // how many old bytes are kept
+  };
+  const int64_t table = kHeaderBytes + 3 * kScreenEntryBytes;
+  const int64_t two = table + static_cast<int64_t>(BuildHelpFile({Full("one")}).size()) -
+                      (kHeaderBytes + kScreenEntryBytes);
+  for (const Case& c : {
+           // The record of screen 2 onwards, and screen 2's data onwards.
+           Case{kEdits[0], kHeaderBytes + kScreenEntryBytes, -1},
+           // "two" becomes "owt": three bytes of screen 2's image.
+           Case{kEdits[1], two + 1, 3},
+           // The whole file after the count byte moves.
+           Case{kEdits[2], 3, -1},
+       }) {
+    SCOPED_TRACE(c.edit.name);
+    Prepare(c.edit);
     Reset();
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      int calls = 0;
-      ed.files.fault = [&](FileOp) {
-        if (++calls == k) raise(SIGKILL);
+      int writes = 0;
+      // The first write is the journal's, the second the file's own.
+      ed.files.fault = [&](FileOp op) {
+        if (op == FileOp::kWrite && ++writes == 2) raise(SIGKILL);
         return 0;
       };
-      StoreScreen(ed, 2);
+      Store();
       _exit(0);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << k;
-    // The next open finishes what the kill left: the file is the old or the
-    // new one, and no journal is left.
-    fe.Key(' ');  // the message box of a roll-back
-    ASSERT_TRUE(OpenHelpFile(ed, "a.hlp")) << k;
-    fe.script.clear();
-    Bytes now = ReadBytes(dir / "a.hlp");
-    EXPECT_TRUE(now == before || now == expected) << k;
-    ExpectSoundHelpFile("a.hlp");
-    EXPECT_EQ(Listing(), std::vector<std::string>{"a.hlp"}) << k;
+    ASSERT_TRUE(WIFSIGNALED(status));
+    Journal journal;
+    ASSERT_TRUE(DecodeJournal(ReadBytes(dir / ".a.hlp.journal"), journal));
+    EXPECT_EQ(journal.oldLength, static_cast<int64_t>(before.size()));
+    ASSERT_FALSE(journal.extents.empty());
+    int64_t kept = 0;
+    for (const JournalExtent& x : journal.extents) {
+      ASSERT_LE(x.offset + static_cast<int64_t>(x.bytes.size()), journal.oldLength);
+      EXPECT_TRUE(std::equal(x.bytes.begin(), x.bytes.end(), before.begin() + x.offset));
+      kept += static_cast<int64_t>(x.bytes.size());
+    }
+    EXPECT_GE(journal.extents[0].offset, c.firstOffset);
+    if (c.bytes >= 0) {
+      EXPECT_EQ(kept, c.bytes);
+    }
+    std::filesystem::remove(dir / ".a.hlp.journal");
   }
 }
 
