@@ -72,10 +72,21 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
       .count();
 }
 
-// The floor: the whole file copied, synced and renamed into place.
-void CopyOnce(const std::string& path, const std::string& temp) {
+// Counts the syncs (of files and of directories) a piece of work makes, so
+// that the floor is seen to make as many as a store.
+void CountSyncs(Files& files, int& syncs) {
+  files.fault = [&syncs](FileOp op) {
+    if (op == FileOp::kSync) ++syncs;
+    return 0;
+  };
+}
+
+// The floor: the whole file copied, synced and renamed into place. The buffer
+// is the caller's, made once, so that the floor is not slowed by making it.
+void CopyOnce(const std::string& path, const std::string& temp, std::vector<uint8_t>& buf,
+              int& syncs) {
   Files files;
-  std::vector<uint8_t> buf(1 << 20);
+  CountSyncs(files, syncs);
   int from = OpenFile(files, path, OpenMode::kRead);
   int to = CreateFile(files, temp);
   for (long got; (got = ReadFile(files, from, buf.data(), static_cast<long>(buf.size()))) > 0;)
@@ -93,6 +104,7 @@ void CopyOnce(const std::string& path, const std::string& temp) {
 struct Figures {
   int screens = 0;
   double fileBytes = 0, store = 0, copy = 0, unchangedPages = 0;
+  int storeSyncs = 0, copySyncs = 0;  // per round
 };
 
 Figures Measure(int screens, int rounds) {
@@ -111,6 +123,8 @@ Figures Measure(int screens, int rounds) {
   ed.current = middle;
   LoadScreen(ed, middle);
   std::vector<double> store, copy, pages;
+  std::vector<uint8_t> buf(1 << 20);
+  CountSyncs(ed.files, f.storeSyncs);
   for (int round = 0; round < rounds; ++round) {
     // Alternately grow and shrink the screen, so that the tail moves.
     PrintAt(ed.con, round % 2 ? "          " : "AbAbAbAbAb", 1, 1, 7);
@@ -120,11 +134,14 @@ Figures Measure(int screens, int rounds) {
     store.push_back(MillisecondsSince(start));
 
     start = std::chrono::steady_clock::now();
-    CopyOnce(path, (tmp.dir / "copy.hlp").string());
+    CopyOnce(path, (tmp.dir / "copy.hlp").string(), buf, f.copySyncs);
     copy.push_back(MillisecondsSince(start));
     // The copy took the file's place: the editor takes it as the file.
     NoteHelpFile(ed);
   }
+  ed.files.fault = nullptr;
+  f.storeSyncs /= rounds;
+  f.copySyncs /= rounds;
   // PgDn and PgUp over unchanged screens: a store that finds nothing to
   // write, and a load.
   for (int round = 0; round < rounds; ++round) {
@@ -142,15 +159,19 @@ Figures Measure(int screens, int rounds) {
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 21;
-  printf("%8s %12s %12s %12s %10s %16s\n", "screens", "file bytes", "store ms", "copy ms",
-         "store/copy", "unchanged PgDn ms");
+  printf("%8s %12s %12s %12s %10s %18s %12s\n", "screens", "file bytes", "store ms", "copy ms",
+         "store/copy", "unchanged PgDn ms", "syncs s/c");
+  bool sameSyncs = true;
   for (int screens : {10, 100, 255}) {
     Figures f = Measure(screens, rounds);
-    printf("%8d %12.0f %12.3f %12.3f %10.2f %16.3f\n", f.screens, f.fileBytes, f.store, f.copy,
-           f.store / f.copy, f.unchangedPages);
+    printf("%8d %12.0f %12.3f %12.3f %10.2f %18.3f %9d/%d\n", f.screens, f.fileBytes, f.store,
+           f.copy, f.store / f.copy, f.unchangedPages, f.storeSyncs, f.copySyncs);
+    sameSyncs = sameSyncs && f.storeSyncs == f.copySyncs;
   }
   printf("(medians of %d rounds; store: journalled in place; copy: the whole file copied,\n"
-         " synced, renamed into place, with as many syncs as the store)\n",
+         " synced, renamed into place; syncs s/c: fsyncs of files and directories per\n"
+         " store and per copy)\n",
          rounds);
+  if (!sameSyncs) printf("warning: the copy does not make as many syncs as the store\n");
   return 0;
 }
