@@ -57,6 +57,7 @@ void MoveTo(CellWriter& w, const Console& con, int pointer, int row, int col, st
   out += best;
   w.row = row;
   w.col = col;
+  w.wrapRow = 0;
 }
 
 void SetPen(CellWriter& w, const TerminalPen& pen, std::string& out) {
@@ -131,6 +132,7 @@ void ForgetTerminal(CellWriter& w) {
   w.shownValid = false;
   w.penKnown = false;
   w.row = 0;
+  w.wrapRow = 0;
   w.cursorVisible = -1;
 }
 
@@ -145,6 +147,9 @@ void TakeShownCells(CellWriter& w, const CellBuffer& cells, int rows, int cols) 
 void WriteCells(CellWriter& w, const Console& con, int pointer, std::string& out) {
   size_t count = static_cast<size_t>(con.rows) * static_cast<size_t>(con.cols);
   if (con.cells.size() < count) return;
+  // A wrap held back since the last update is not counted on: what else
+  // reached the terminal meanwhile is not known here.
+  w.wrapRow = 0;
   if (!w.shownValid || w.rows != con.rows || w.cols != con.cols || w.shown.size() != count) {
     // From a cleared screen: erased cells look like blanks in light grey on
     // black, the display's own blank.
@@ -165,6 +170,13 @@ void WriteCells(CellWriter& w, const Console& con, int pointer, std::string& out
         ++col;
         continue;
       }
+      // A glyph goes on from the end of the row above by itself; a pen
+      // change leaves that as it is.
+      if (col == 1 && w.autoWrap && w.wrapRow == row) {
+        w.row = row;
+        w.col = 1;
+      }
+      w.wrapRow = 0;
       MoveTo(w, con, pointer, row, col, out);
       SetPen(w, PenFor(w.mode, CellAttr(cell)), out);
       // The cells that change to the same glyph go out as one run.
@@ -189,8 +201,12 @@ void WriteCells(CellWriter& w, const Console& con, int pointer, std::string& out
       col += run;
       w.col = col;
       // Past the last column the terminal holds the wrap back: where the
-      // cursor then stands differs between terminals.
-      if (col > con.cols) w.row = 0;
+      // cursor then stands differs between terminals, but the next glyph
+      // goes to the next row's start.
+      if (col > con.cols) {
+        w.row = 0;
+        if (w.autoWrap && row < con.rows) w.wrapRow = row + 1;
+      }
     }
   }
 }

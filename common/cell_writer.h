@@ -45,6 +45,10 @@ int PointerIndex(const Console& con, bool mouseSeen);
 struct CellWriter {
   ColourMode mode = ColourMode::kSixteen;
   bool rep = false;  // the terminal repeats a character on CSI n b
+  // The terminal is as wide as the display, a glyph written past its last
+  // column goes to the start of the next row, and the scrolling region is
+  // the whole screen: a row can follow the one above without a move.
+  bool autoWrap = false;
   std::string hideCursor = "\x1b[?25l";
   std::string showCursor = "\x1b[?25h";
 
@@ -54,6 +58,10 @@ struct CellWriter {
   TerminalPen pen;
   bool penKnown = false;
   int row = 0, col = 0;  // where the terminal's cursor stands; row 0 when not known
+  // With autoWrap, right after the last column was written: the row whose
+  // first cell the next glyph goes to, though the cursor shows elsewhere. 0
+  // otherwise.
+  int wrapRow = 0;
   int cursorVisible = -1;  // -1 when not known
 };
 

@@ -118,7 +118,13 @@ Frontend* StartTerminal(int inFd, int outFd) {
 
 void ResumeTerminal(TerminalFrontend& t) {
   reset_prog_mode();
-  WriteAll(t.outFd, Capability("smcup") + Capability("smkx") + ModesOn(t));
+  // What ran meanwhile may have left a scrolling region or no wrapping at
+  // the margin: the cell writer counts on neither.
+  std::string margins;
+  if (std::string csr = Capability("csr"); !csr.empty())
+    if (const char* s = tiparm(csr.c_str(), 0, LINES - 1)) margins = s;
+  margins += Capability("smam");
+  WriteAll(t.outFd, Capability("smcup") + margins + Capability("smkx") + ModesOn(t));
   t.shownShape = -1;
   ForgetTerminal(t.writer);
 }

@@ -48,6 +48,8 @@ void SetUpColours(TerminalFrontend& t) {
   // which terminfo's one-byte parameter cannot carry.
   std::string rep = Capability("rep");
   w.rep = rep.find("\x1b[") != std::string::npos && rep.back() == 'b';
+  // ncurses set the scrolling region to the whole screen on starting.
+  t.autoMargins = tigetflag("am") > 0;
   if (std::string s = Capability("civis"); !s.empty()) w.hideCursor = s;
   if (std::string s = Capability("cnorm"); !s.empty()) w.showCursor = s;
 }
@@ -60,6 +62,7 @@ void TerminalFrontend::Present(Console& con) {
   }
   if (tooSmall) ForgetTerminal(writer);
   tooSmall = false;
+  writer.autoWrap = autoMargins && COLS == con.cols;
   // The pointer is drawn over the display, never into it.
   int pointer = PointerIndex(con, mouseSeen);
   std::string out;

@@ -38,6 +38,9 @@ struct TerminalFrontend : Frontend {
   // What the terminal shows (the pointer drawn in) and how to write to it;
   // forgotten after a resize or a notice.
   CellWriter writer;
+  // A glyph past the last column wraps to the next row (terminfo am), and
+  // the scrolling region is the whole screen.
+  bool autoMargins = false;
   bool tooSmall = false;
   int shownShape = -1;  // DECSCUSR value last sent
 

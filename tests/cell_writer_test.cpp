@@ -64,6 +64,7 @@ std::string Difference(const Terminal& term, ColourMode mode, uint16_t want, int
 struct WriterCase {
   ColourMode mode;
   bool rep;
+  bool autoWrap;
   const char* name;
 };
 
@@ -81,6 +82,7 @@ TEST_P(CellWriterRandom, TerminalShowsTheDisplayAfterEveryUpdate) {
   CellWriter w;
   w.mode = GetParam().mode;
   w.rep = GetParam().rep;
+  w.autoWrap = GetParam().autoWrap;
   std::mt19937 rng(7);
   auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
   const uint8_t attrs[] = {0x07, 0x1E, 0x1F, 0x70, 0x8C, 0x01, 0x4F, 0x0F, 0x17, 0xF0};
@@ -127,10 +129,12 @@ TEST_P(CellWriterRandom, TerminalShowsTheDisplayAfterEveryUpdate) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CellWriterRandom,
-                         testing::Values(WriterCase{ColourMode::kSixteen, false, "Sixteen"},
-                                         WriterCase{ColourMode::kSixteen, true, "SixteenWithRep"},
-                                         WriterCase{ColourMode::kEight, true, "EightWithRep"},
-                                         WriterCase{ColourMode::kMono, false, "Mono"}),
+                         testing::Values(WriterCase{ColourMode::kSixteen, false, false, "Sixteen"},
+                                         WriterCase{ColourMode::kSixteen, true, false, "SixteenWithRep"},
+                                         WriterCase{ColourMode::kSixteen, true, true, "SixteenWithRepAndWrap"},
+                                         WriterCase{ColourMode::kEight, true, false, "EightWithRep"},
+                                         WriterCase{ColourMode::kMono, false, true, "MonoWithWrap"},
+                                         WriterCase{ColourMode::kMono, false, false, "Mono"}),
                          [](const testing::TestParamInfo<WriterCase>& param) { return param.param.name; });
 
 // What one change costs, from a terminal known to show the blank display
@@ -142,6 +146,7 @@ TEST(CellWriter, SendsOnlyWhatAChangeNeeds) {
     bool rep;
     void (*change)(Console&);
     std::string sent;
+    bool autoWrap = false;
   } cases[] = {
       {"a glyph where the cursor stands", ColourMode::kSixteen, false,
        [](Console& c) { PutCell(c, 1, 1, 'A', 0x07); }, "A"},
@@ -175,6 +180,28 @@ TEST(CellWriter, SendsOnlyWhatAChangeNeeds) {
          SetCursor(c, 2, 1);
        },
        "\x1b[2;10Hx"},
+      {"the next row by a move", ColourMode::kSixteen, false,
+       [](Console& c) {
+         PutCell(c, 1, 80, 'x', 0x07);
+         PutCell(c, 2, 1, 'y', 0x17);
+         SetCursor(c, 2, 1);
+       },
+       "\x1b[79Cx\x1b[2H\x1b[44my"},
+      {"the next row by wrapping, across a pen change", ColourMode::kSixteen, false,
+       [](Console& c) {
+         PutCell(c, 1, 80, 'x', 0x07);
+         PutCell(c, 2, 1, 'y', 0x17);
+         SetCursor(c, 2, 1);
+       },
+       "\x1b[79Cx\x1b[44my", true},
+      {"a wrap only to the start of the next row", ColourMode::kSixteen, false,
+       [](Console& c) {
+         PutCell(c, 1, 80, 'x', 0x07);
+         PutCell(c, 2, 2, 'y', 0x07);
+         PutCell(c, 4, 1, 'z', 0x07);
+         SetCursor(c, 4, 1);
+       },
+       "\x1b[79Cx\x1b[2;2Hy\x1b[4Hz", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -184,6 +211,7 @@ TEST(CellWriter, SendsOnlyWhatAChangeNeeds) {
     CellWriter w;
     w.mode = c.mode;
     w.rep = c.rep;
+    w.autoWrap = c.autoWrap;
     SetCursor(con, 1, 1);
     std::string out;
     WriteCells(w, con, -1, out);
