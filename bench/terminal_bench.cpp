@@ -1,30 +1,39 @@
 // What the terminal front end costs: the bytes it sends for one typed
 // character and for two full-screen changes, next to the least the changed
-// cells need (on a terminal with REP and on one without), and the CPU time spent waiting 10 seconds for a key (the front end's
+// cells need (on a terminal with REP and on one without) and to what tmux
+// sends its own terminal when one of its panes shows the same changes, and
+// the CPU time spent waiting 10 seconds for a key (the front end's
 // tick-by-tick wait, and the editor itself). The front end runs against a
 // pseudo-terminal opened here; everything it writes is counted.
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "common/console.h"
 #include "common/cp437.h"
 #include "common/terminal_frontend.h"
+#include "common/terminal_state.h"
+#include "tests/e2e/tmux_session.h"
 
 namespace {
 
@@ -38,7 +47,7 @@ struct Pty {
   std::mutex lock;
   std::condition_variable seen;
   std::string buffer;
-  size_t total = 0;
+  size_t received = 0;  // every byte, markers too
   std::string last;  // what came before the last marker
   int sentinels = 0;
   bool stop = false;
@@ -60,9 +69,9 @@ bool OpenPty(Pty& pty, int rows, int cols) {
       if (n <= 0) break;
       std::lock_guard<std::mutex> g(pty.lock);
       pty.buffer.append(buf, static_cast<size_t>(n));
+      pty.received += static_cast<size_t>(n);
       size_t at;
       while ((at = pty.buffer.find(kSentinel)) != std::string::npos) {
-        pty.total += at;
         pty.last = pty.buffer.substr(0, at);
         pty.buffer.erase(0, at + sizeof kSentinel - 1);
         ++pty.sentinels;
@@ -82,25 +91,24 @@ void ClosePty(Pty& pty) {
   close(pty.master);
 }
 
-// Bytes the front end sent since the last call: everything before a marker
+// What the front end sent since the last call: everything before a marker
 // written behind it.
-size_t TakeCount(Pty& pty) {
+std::string TakeOutput(Pty& pty) {
   std::unique_lock<std::mutex> g(pty.lock);
   int want = pty.sentinels + 1;
   g.unlock();
   [[maybe_unused]] ssize_t n = write(pty.slave, kSentinel, sizeof kSentinel - 1);
   g.lock();
   pty.seen.wait(g, [&] { return pty.sentinels >= want; });
-  size_t count = pty.total;
-  pty.total = 0;
   if (getenv("TERMINAL_BENCH_DUMP")) {
     for (char c : pty.last) std::printf(c >= 32 && c < 127 ? "%c" : "\\x%02x", static_cast<unsigned char>(c));
     std::printf("\n");
   }
-  return count;
+  return pty.last;
 }
 
-// The shortest SGR that turns one attribute into another.
+// The shortest SGR that turns one attribute into another: only the parts
+// that differ (foreground, background, blink), in one sequence.
 size_t SgrLength(int from, int to) {
   auto fgCode = [](int a) {
     int pc = a & 15;
@@ -111,25 +119,45 @@ size_t SgrLength(int from, int to) {
     int pc = (a >> 4) & 7;
     return 40 + (((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2));
   };
-  // ESC [ codes m, each code two digits, ';' between two.
-  int changes = (fgCode(from) != fgCode(to) ? 1 : 0) + (bgCode(from) != bgCode(to) ? 1 : 0);
-  return changes == 0 ? 0 : static_cast<size_t>(3 + 2 * changes + (changes - 1));
+  size_t codes = 0, digits = 0;
+  if (fgCode(from) != fgCode(to)) ++codes, digits += 2;
+  if (bgCode(from) != bgCode(to)) ++codes, digits += 2;
+  if ((from & 0x80) != (to & 0x80)) ++codes, digits += (to & 0x80) ? 1 : 2;  // 5 or 25
+  // ESC [ codes m, with ';' between two codes.
+  return codes == 0 ? 0 : 3 + digits + (codes - 1);
 }
 
-// The least the changed cells need: a cursor home, the glyph of every cell
-// that changed (as UTF-8), and one SGR, of only the colour that differs,
-// wherever the attribute changes from one changed cell to the next. Moves
-// over unchanged cells are free here, so this is below what any output can
-// reach, except by repeating characters (REP).
-size_t MinimumChange(const CellBuffer& before, const Console& con, int previousAttr) {
+// The least the changed cells need: a cursor home, then for every run of
+// changed cells in a row that show one glyph in one attribute, the glyph (as
+// UTF-8) and the rest of the run as that many glyphs again or, on a terminal
+// with rep, as CSI n b where that is shorter; one SGR, of only what differs,
+// wherever the attribute changes from one run to the next. Moves, also from
+// the end of one row to the start of the next, are free, so no output can
+// send less. A repeat never reaches past the end of a row: not every
+// terminal with rep wraps it to the next.
+size_t MinimumChange(const CellBuffer& before, const Console& con, int previousAttr, bool rep) {
   size_t bytes = 3;  // ESC [ H
   int attr = previousAttr;
-  for (size_t i = 0; i < con.cells.size(); ++i) {
-    uint16_t cell = con.cells[i];
-    if (i < before.size() && before[i] == cell) continue;
-    bytes += Cp437ToUtf8(CellChar(cell)).size();
-    bytes += SgrLength(attr, CellAttr(cell));
-    attr = CellAttr(cell);
+  auto changed = [&](size_t i) { return i >= before.size() || before[i] != con.cells[i]; };
+  for (int row = 0; row < con.rows; ++row) {
+    size_t base = static_cast<size_t>(row) * static_cast<size_t>(con.cols);
+    for (size_t col = 0; col < static_cast<size_t>(con.cols);) {
+      uint16_t cell = con.cells[base + col];
+      if (!changed(base + col)) {
+        ++col;
+        continue;
+      }
+      size_t run = 1;
+      while (col + run < static_cast<size_t>(con.cols) && con.cells[base + col + run] == cell &&
+             changed(base + col + run))
+        ++run;
+      size_t glyph = Cp437ToUtf8(CellChar(cell)).size();
+      size_t again = (run - 1) * glyph;
+      if (rep && run > 1) again = std::min(again, 3 + std::to_string(run - 1).size());
+      bytes += SgrLength(attr, CellAttr(cell)) + glyph + again;
+      attr = CellAttr(cell);
+      col += run;
+    }
   }
   return bytes;
 }
@@ -179,72 +207,252 @@ double ChildCpuSeconds(pid_t pid) {
   return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-void MeasureOutput(const char* term) {
-  Pty pty;
-  if (!OpenPty(pty, 25, 80)) {
-    std::puts("terminal output: cannot open a pseudo-terminal");
-    return;
+// The pane's text as tmux's capture-pane gives it: a line per row, blanks
+// at the end of a line left off.
+std::vector<std::string> ScreenLines(const Console& con) {
+  std::vector<std::string> lines;
+  for (int row = 0; row < con.rows; ++row) {
+    std::string line;
+    size_t kept = 0;
+    for (int col = 0; col < con.cols; ++col) {
+      uint8_t ch = CellChar(con.cells[static_cast<size_t>(row * con.cols + col)]);
+      line += Cp437ToUtf8(ch);
+      if (ch != ' ') kept = line.size();
+    }
+    lines.push_back(line.substr(0, kept));
   }
+  return lines;
+}
+
+// One thing the pane is given to draw, and the text it shows after it.
+struct PaneStep {
+  std::string bytes;
+  std::vector<std::string> lines;
+};
+
+// Waits, a bounded time, until nothing more arrives for a while.
+void WaitUntilQuiet(Pty& pty) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  size_t seen = SIZE_MAX;
+  int quietTurns = 0;
+  while (quietTurns < 15 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::lock_guard<std::mutex> g(pty.lock);
+    quietTurns = pty.received == seen ? quietTurns + 1 : 0;
+    seen = pty.received;
+  }
+}
+
+// What tmux sends to its own terminal when a pane of it draws the same: the
+// steps' bytes go, one after the other, into an 80x25 pane whose tty passes
+// them unchanged, to a client attached from a pseudo-terminal opened here
+// with this process's TERM. A step's count runs from when the step before
+// it shows in the pane and the client has gone quiet, to the same for it.
+// The first step only sets the scene. -1 where tmux could not be run or the
+// pane did not show a step.
+std::vector<long> TmuxRelayed(const std::vector<PaneStep>& steps) {
+  std::vector<long> counts(steps.size() > 1 ? steps.size() - 1 : 0, -1);
+  char dir[] = "/tmp/terminal-bench-XXXXXX";
+  if (mkdtemp(dir) == nullptr) return counts;
+  std::string fifo = std::string(dir) + "/pane";
+  if (mkfifo(fifo.c_str(), 0600) != 0) {
+    rmdir(dir);
+    return counts;
+  }
+  {
+    e2e::TmuxSession tmux(80, 25);  // its own server, killed at the end of this block
+    Pty client;
+    pid_t clientPid = -1;
+    int pane = -1;
+    if (tmux.Start("stty raw -echo && exec cat " + e2e::ShellQuote(fifo)) &&
+        tmux.Tmux({"set-option", "-g", "status", "off"}).status == 0 && OpenPty(client, 25, 80)) {
+      // The client in a session of its own, with the pseudo-terminal as its
+      // controlling terminal.
+      std::vector<std::string> argv = {"tmux", "-u", "-L", tmux.SocketName(), "-f", "/dev/null",
+                                       "attach-session", "-t", "e2e"};
+      e2e::SpawnVectors v(argv, {"LANG=C.UTF-8", "LC_ALL=C.UTF-8"});
+      posix_spawnattr_t attr;
+      posix_spawnattr_init(&attr);
+      posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+      posix_spawn_file_actions_t actions;
+      posix_spawn_file_actions_init(&actions);
+      posix_spawn_file_actions_addopen(&actions, 0, ptsname(client.master), O_RDWR, 0);
+      posix_spawn_file_actions_adddup2(&actions, 0, 1);
+      posix_spawn_file_actions_adddup2(&actions, 0, 2);
+      if (posix_spawnp(&clientPid, "tmux", &actions, &attr, v.args.data(), v.envp.data()) != 0) clientPid = -1;
+      posix_spawn_file_actions_destroy(&actions);
+      posix_spawnattr_destroy(&attr);
+      // The pane opens the fifo once its tty passes bytes unchanged.
+      for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+           clientPid > 0 && pane < 0 && std::chrono::steady_clock::now() < deadline;) {
+        pane = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (pane < 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    }
+    if (pane >= 0) {
+      fcntl(pane, F_SETFL, 0);
+      WaitUntilQuiet(client);  // the client's own start-up
+      for (size_t i = 0; i < steps.size(); ++i) {
+        size_t before;
+        {
+          std::lock_guard<std::mutex> g(client.lock);
+          before = client.received;
+        }
+        if (write(pane, steps[i].bytes.data(), steps[i].bytes.size()) != static_cast<ssize_t>(steps[i].bytes.size()))
+          break;
+        bool shown = tmux.WaitUntil(
+            [&](const std::string& screen) {
+              std::vector<std::string> lines(1);
+              for (char c : screen) {
+                if (c == '\n') lines.emplace_back();
+                else lines.back() += c;
+              }
+              lines.resize(steps[i].lines.size());
+              return lines == steps[i].lines;
+            },
+            10000);
+        if (!shown) {
+          std::fprintf(stderr, "terminal_bench: tmux's pane did not show screen %zu:\n%s\n", i + 1,
+                       tmux.Capture().c_str());
+          break;
+        }
+        WaitUntilQuiet(client);
+        std::lock_guard<std::mutex> g(client.lock);
+        if (i > 0) counts[i - 1] = static_cast<long>(client.received - before);
+      }
+      close(pane);
+    }
+    if (clientPid > 0) {
+      kill(clientPid, SIGTERM);
+      int status = 0;
+      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (waitpid(clientPid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (waitpid(clientPid, &status, WNOHANG) == 0) {
+        kill(clientPid, SIGKILL);
+        waitpid(clientPid, &status, 0);
+      }
+    }
+    if (client.master >= 0) ClosePty(client);
+
+  }
+  unlink(fifo.c_str());
+  rmdir(dir);
+  return counts;
+}
+
+std::string Ratio(long bytes, size_t minimum) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f x", static_cast<double>(bytes) / static_cast<double>(minimum));
+  return text;
+}
+
+std::string TmuxFigure(long bytes, size_t minimum) {
+  if (bytes < 0) return "tmux relaying the same: not measured";
+  return "tmux relaying the same: " + std::to_string(bytes) + " bytes (" + Ratio(bytes, minimum) + " the minimum)";
+}
+
+// What the front end sent on one terminal type, and the least each change
+// needs.
+struct OutputFigures {
+  bool started = false;
+  bool rep = false;
+  size_t startup = 0, typed = 0, typedMiddle = 0, full = 0, colourful = 0, idle = 0;
+  size_t minimum = 0, minimumColourful = 0;
+  // The same in a pane: the screen before the help screen, the help
+  // screen, the screen of colours.
+  std::vector<PaneStep> pane;
+};
+
+OutputFigures MeasureOutput(const char* term) {
+  OutputFigures f;
+  Pty pty;
+  if (!OpenPty(pty, 25, 80)) return f;
   setenv("TERM", term, 1);
   Frontend* fe = StartTerminal(pty.slave, pty.slave);
   if (fe == nullptr) {
-    std::puts("terminal output: the front end did not start");
-    return;
+    ClosePty(pty);
+    return f;
   }
+  f.started = true;
+  // The ECMA-48 form, the only one the glyphs can be repeated with.
+  std::string repCapability = Capability("rep");
+  f.rep = repCapability.find("\x1b[") != std::string::npos && repCapability.back() == 'b';
   Console con;
   ConsoleInit(con, fe);
   SetCursor(con, 1, 1);
   fe->Present(con);
-  size_t startup = TakeCount(pty);
+  std::string startup = TakeOutput(pty);
 
   // One typed character: the cell, and the cursor one column on.
   PutCell(con, 1, 1, 'A', 7);
   SetCursor(con, 1, 2);
   fe->Present(con);
-  size_t typed = TakeCount(pty);
+  std::string typed = TakeOutput(pty);
 
   // Typing in the middle of a row after the cursor was moved there.
   SetCursor(con, 12, 40);
   fe->Present(con);
-  TakeCount(pty);
+  std::string moved = TakeOutput(pty);
   PutCell(con, 12, 40, 'B', 7);
   SetCursor(con, 12, 41);
   fe->Present(con);
-  size_t typedMiddle = TakeCount(pty);
+  std::string typedMiddle = TakeOutput(pty);
+  f.pane.push_back({startup + typed + moved + typedMiddle, ScreenLines(con)});
 
   // A full-screen change: a help screen over shades, box and text.
   CellBuffer before = con.cells;
   DrawHelpScreen(con);
   SetCursor(con, 1, 1);
-  size_t minimum = MinimumChange(before, con, 7);
+  f.minimum = MinimumChange(before, con, 7, f.rep);
   fe->Present(con);
-  size_t full = TakeCount(pty);
+  std::string full = TakeOutput(pty);
+  f.pane.push_back({full, ScreenLines(con)});
 
   // From it to a screen with a colour change at every cell.
   before = con.cells;
   DrawColourfulScreen(con);
-  size_t minimumColourful = MinimumChange(before, con, CellAttr(before.back()));
+  f.minimumColourful = MinimumChange(before, con, CellAttr(before.back()), f.rep);
   fe->Present(con);
-  size_t colourful = TakeCount(pty);
+  std::string colourful = TakeOutput(pty);
+  f.pane.push_back({colourful, ScreenLines(con)});
 
   // Nothing changed: nothing should be sent.
   fe->Present(con);
-  size_t idle = TakeCount(pty);
+  f.idle = TakeOutput(pty).size();
 
   StopTerminal(fe);
-  TakeCount(pty);
-
-  std::printf("terminal output (80x25, %s, bytes sent to the terminal):\n", term);
-  std::printf("  start-up and first blank frame      %6zu\n", startup);
-  std::printf("  one typed character                 %6zu   minimum 1 (the glyph; the cursor advances by itself)\n", typed);
-  std::printf("  one typed character, mid-row        %6zu   minimum 1\n", typedMiddle);
-  std::printf("  full-screen change to a help screen %6zu   minimum %zu (%.2f x)\n", full, minimum,
-              static_cast<double>(full) / static_cast<double>(minimum));
-  std::printf("  to a colour change at every cell    %6zu   minimum %zu (%.2f x)\n", colourful, minimumColourful,
-              static_cast<double>(colourful) / static_cast<double>(minimumColourful));
-  std::printf("  present with nothing changed        %6zu   minimum 0\n", idle);
-
+  TakeOutput(pty);
   ClosePty(pty);
+  f.startup = startup.size();
+  f.typed = typed.size();
+  f.typedMiddle = typedMiddle.size();
+  f.full = full.size();
+  f.colourful = colourful.size();
+  return f;
+}
+
+// tmux figures are for its client on a terminal of the type given; what
+// its pane is fed, drawing the same screens, is without rep (tmux repeats
+// only a plain ASCII character).
+void PrintOutput(const char* term, const OutputFigures& f, const std::vector<long>& tmux) {
+  if (!f.started) {
+    std::printf("terminal output (%s): the front end did not start\n", term);
+    return;
+  }
+  std::printf("terminal output (80x25, %s, %s, bytes sent to the terminal):\n", term,
+              f.rep ? "with rep" : "without rep");
+  std::printf("  start-up and first blank frame      %6zu\n", f.startup);
+  std::printf("  one typed character                 %6zu   minimum 1 (the glyph; the cursor advances by itself)\n",
+              f.typed);
+  std::printf("  one typed character, mid-row        %6zu   minimum 1\n", f.typedMiddle);
+  std::printf("  full-screen change to a help screen %6zu   minimum %zu (%s, goal at most 1.05 x); %s\n", f.full,
+              f.minimum, Ratio(static_cast<long>(f.full), f.minimum).c_str(),
+              TmuxFigure(tmux.size() > 0 ? tmux[0] : -1, f.minimum).c_str());
+  std::printf("  to a colour change at every cell    %6zu   minimum %zu (%s, goal at most 1.05 x); %s\n",
+              f.colourful, f.minimumColourful, Ratio(static_cast<long>(f.colourful), f.minimumColourful).c_str(),
+              TmuxFigure(tmux.size() > 1 ? tmux[1] : -1, f.minimumColourful).c_str());
+  std::printf("  present with nothing changed        %6zu   minimum 0\n", f.idle);
 }
 
 void MeasureFrontEndIdle() {
@@ -318,8 +526,14 @@ void MeasureEditorIdle(const std::string& scribox) {
 }  // namespace
 
 int main() {
-  MeasureOutput("xterm-256color");  // has rep
-  MeasureOutput("tmux-256color");   // has none
+  const char* xterm = "xterm-256color";  // has rep
+  const char* tmux = "tmux-256color";    // has none
+  OutputFigures withRep = MeasureOutput(xterm);
+  OutputFigures withoutRep = MeasureOutput(tmux);
+  setenv("TERM", xterm, 1);
+  PrintOutput(xterm, withRep, TmuxRelayed(withoutRep.pane));
+  setenv("TERM", tmux, 1);
+  PrintOutput(tmux, withoutRep, TmuxRelayed(withoutRep.pane));
   MeasureFrontEndIdle();
   MeasureEditorIdle(std::string(BENCH_BINARY_DIR) + "/editor/scribox");
   return 0;
