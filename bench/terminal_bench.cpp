@@ -259,6 +259,7 @@ std::vector<long> TmuxRelayed(const std::vector<PaneStep>& steps) {
     rmdir(dir);
     return counts;
   }
+  std::string socketPath;
   {
     e2e::TmuxSession tmux(80, 25);  // its own server, killed at the end of this block
     Pty client;
@@ -266,6 +267,7 @@ std::vector<long> TmuxRelayed(const std::vector<PaneStep>& steps) {
     int pane = -1;
     if (tmux.Start("stty raw -echo && exec cat " + e2e::ShellQuote(fifo)) &&
         tmux.Tmux({"set-option", "-g", "status", "off"}).status == 0 && OpenPty(client, 25, 80)) {
+      socketPath = tmux.Format("#{socket_path}");
       // The client in a session of its own, with the pseudo-terminal as its
       // controlling terminal.
       std::vector<std::string> argv = {"tmux", "-u", "-L", tmux.SocketName(), "-f", "/dev/null",
@@ -336,9 +338,27 @@ std::vector<long> TmuxRelayed(const std::vector<PaneStep>& steps) {
     if (client.master >= 0) ClosePty(client);
 
   }
+  // The server is gone; its socket stays behind otherwise.
+  if (!socketPath.empty()) unlink(socketPath.c_str());
   unlink(fifo.c_str());
   rmdir(dir);
   return counts;
+}
+
+// tmux's figures depend on how its reads split what the pane is given: the
+// median of three runs, each on a server of its own.
+std::vector<long> TmuxRelayedMedian(const std::vector<PaneStep>& steps) {
+  std::vector<std::vector<long>> runs;
+  for (int run = 0; run < 3; ++run) runs.push_back(TmuxRelayed(steps));
+  std::vector<long> medians;
+  for (size_t i = 0; i < runs[0].size(); ++i) {
+    std::vector<long> counts;
+    for (const std::vector<long>& r : runs)
+      if (r[i] >= 0) counts.push_back(r[i]);
+    std::sort(counts.begin(), counts.end());
+    medians.push_back(counts.empty() ? -1 : counts[counts.size() / 2]);
+  }
+  return medians;
 }
 
 std::string Ratio(long bytes, size_t minimum) {
@@ -432,9 +452,9 @@ OutputFigures MeasureOutput(const char* term) {
   return f;
 }
 
-// tmux figures are for its client on a terminal of the type given; what
-// its pane is fed, drawing the same screens, is without rep (tmux repeats
-// only a plain ASCII character).
+// tmux's figures are for its client on a terminal of the type given; its
+// pane is fed the front end's output without rep, which draws the same
+// screens (tmux's pane repeats only a plain ASCII character).
 void PrintOutput(const char* term, const OutputFigures& f, const std::vector<long>& tmux) {
   if (!f.started) {
     std::printf("terminal output (%s): the front end did not start\n", term);
@@ -531,9 +551,9 @@ int main() {
   OutputFigures withRep = MeasureOutput(xterm);
   OutputFigures withoutRep = MeasureOutput(tmux);
   setenv("TERM", xterm, 1);
-  PrintOutput(xterm, withRep, TmuxRelayed(withoutRep.pane));
+  PrintOutput(xterm, withRep, TmuxRelayedMedian(withoutRep.pane));
   setenv("TERM", tmux, 1);
-  PrintOutput(tmux, withoutRep, TmuxRelayed(withoutRep.pane));
+  PrintOutput(tmux, withoutRep, TmuxRelayedMedian(withoutRep.pane));
   MeasureFrontEndIdle();
   MeasureEditorIdle(std::string(BENCH_BINARY_DIR) + "/editor/scribox");
   return 0;
