@@ -1,5 +1,6 @@
 #include "resident/output_scanner.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -132,7 +133,21 @@ void ResetModes(OutputScanner& scan) {
 }
 
 void ScanOutput(OutputScanner& scan, const char* bytes, size_t length) {
-  for (size_t i = 0; i < length; ++i) ScanByte(scan, static_cast<unsigned char>(bytes[i]));
+  // Floods are mostly ASCII text, which between sequences changes nothing
+  // but ends a character: it is passed over in a tight loop, so that the
+  // relay is not held up by a call per byte.
+  constexpr uint32_t kGroundControls = (1u << 0x0E) | (1u << 0x0F) | (1u << 0x18) | (1u << 0x1A) | (1u << 0x1B);
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+  size_t i = 0;
+  while (i < length) {
+    if (scan.state == OutputScanner::kGround) {
+      size_t start = i;
+      while (i < length && p[i] < 0x80 && (p[i] >= 0x20 || !((kGroundControls >> p[i]) & 1u))) ++i;
+      if (i > start) scan.utf8Left = 0;
+      if (i == length) break;
+    }
+    ScanByte(scan, p[i++]);
+  }
 }
 
 size_t ScanToSafePoint(OutputScanner& scan, const char* bytes, size_t length) {

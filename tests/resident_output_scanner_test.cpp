@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -116,3 +118,34 @@ TEST(ResidentOutputScanner, PutsBackEveryModeTheProgramChose) {
 }
 
 }  // namespace
+
+// Text is scanned a run at a time: whatever the pieces, the scanner must end
+// as it would byte by byte.
+TEST(ResidentOutputScanner, RunsOfTextScanAsByteByByte) {
+  const std::string alphabet[] = {"a", " ", "\r", "\n", "\x1b", "[", "?", "1049", ";", "h", "l", "m", "\x0e",
+                                  "\x0f", "\x18", "\x1a", "\xc3", "\xa9", "\xe2\x94\x80", "\x80", "]", "\x07", "(",
+                                  "0", "B", "r", "25", " q"};
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  for (int round = 0; round < 500; ++round) {
+    std::string bytes;
+    int pieces = static_cast<int>(next() % 60);
+    for (int k = 0; k < pieces; ++k) {
+      const std::string& piece = alphabet[next() % std::size(alphabet)];
+      bytes += next() % 3 == 0 ? std::string(next() % 20, 'x') : piece;
+    }
+    OutputScanner whole, bytewise;
+    Scan(whole, bytes);
+    for (char c : bytes) Scan(bytewise, std::string(1, c));
+    SCOPED_TRACE(testing::PrintToString(bytes));
+    EXPECT_EQ(whole.state, bytewise.state);
+    EXPECT_EQ(whole.utf8Left, bytewise.utf8Left);
+    EXPECT_EQ(whole.params, bytewise.params);
+    EXPECT_EQ(whole.privateModes, bytewise.privateModes);
+    EXPECT_EQ(whole.shiftOut, bytewise.shiftOut);
+    EXPECT_EQ(whole.g0, bytewise.g0);
+    EXPECT_EQ(whole.cursorStyle, bytewise.cursorStyle);
+    EXPECT_EQ(whole.scrollTop, bytewise.scrollTop);
+    EXPECT_EQ(whole.scrollBottom, bytewise.scrollBottom);
+  }
+}
