@@ -1,5 +1,7 @@
 #include "common/cell_writer.h"
 
+#include <cstdlib>
+
 #include "common/cp437.h"
 
 namespace {
@@ -68,6 +70,12 @@ void SetPen(CellWriter& w, const TerminalPen& pen, std::string& out) {
 }
 
 }  // namespace
+
+bool RepIsCsi(const std::string& capability) {
+  return capability.find("\x1b[") != std::string::npos && capability.back() == 'b';
+}
+
+bool RepAsciiOnly() { return std::getenv("TMUX") != nullptr; }
 
 TerminalPen PenFor(ColourMode mode, uint8_t attr) {
   int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
@@ -191,7 +199,8 @@ void WriteCells(CellWriter& w, const Console& con, int pointer, std::string& out
       bool lastByItself = col + run == con.cols;
       int repeats = run - 1 - (lastByItself ? 1 : 0);
       std::string repeat = "\x1b[" + std::to_string(repeats) + "b";
-      if (w.rep && repeats > 0 && repeat.size() < glyph.size() * static_cast<size_t>(repeats)) {
+      if (w.rep && (!w.repAsciiOnly || glyph.size() == 1) && repeats > 0 &&
+          repeat.size() < glyph.size() * static_cast<size_t>(repeats)) {
         out += glyph + repeat;
         if (lastByItself) out += glyph;
       } else {

@@ -41,10 +41,19 @@ uint16_t PointerCell(uint16_t cell);
 // reported the mouse (mouseSeen), while it is hidden, or off the display.
 int PointerIndex(const Console& con, bool mouseSeen);
 
+// Whether a terminfo rep string is the ECMA-48 form, the only one of use:
+// the glyphs go out as UTF-8, which terminfo's one-byte parameter cannot
+// carry.
+bool RepIsCsi(const std::string& capability);
+// Inside tmux the terminal type may still name the terminal outside, whose
+// rep tmux takes for ASCII glyphs only.
+bool RepAsciiOnly();
+
 // What the terminal is known to show, and how to talk to it.
 struct CellWriter {
   ColourMode mode = ColourMode::kSixteen;
   bool rep = false;  // the terminal repeats a character on CSI n b
+  bool repAsciiOnly = false;  // ... but only an ASCII one
   // The terminal is as wide as the display, a glyph written past its last
   // column goes to the start of the next row, and the scrolling region is
   // the whole screen: a row can follow the one above without a move.

@@ -44,10 +44,8 @@ void SetUpColours(TerminalFrontend& t) {
   }
   CellWriter& w = t.writer;
   w.mode = t.colourMode;
-  // Only the ECMA-48 form of rep is of use: the glyphs go out as UTF-8,
-  // which terminfo's one-byte parameter cannot carry.
-  std::string rep = Capability("rep");
-  w.rep = rep.find("\x1b[") != std::string::npos && rep.back() == 'b';
+  w.rep = RepIsCsi(Capability("rep"));
+  w.repAsciiOnly = RepAsciiOnly();
   // ncurses set the scrolling region to the whole screen on starting.
   t.autoMargins = tigetflag("am") > 0;
   if (std::string s = Capability("civis"); !s.empty()) w.hideCursor = s;

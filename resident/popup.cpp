@@ -48,6 +48,7 @@ bool RunPopUp(const PopUpTerminal& term, const std::string& fileName, int hotKey
   fe.colours = term.traits.colours;
   fe.writer.mode = term.traits.colourMode;
   fe.writer.rep = term.traits.rep;
+  fe.writer.repAsciiOnly = term.traits.repAsciiOnly;
   fe.writer.hideCursor = term.traits.hideCursor;
   fe.writer.showCursor = term.traits.showCursor;
   fe.hotKeyCode = PcKeyCode(hotKey & 0xFF, (hotKey >> 8) & 0x0F);

@@ -19,9 +19,8 @@ TerminalTraits ReadTerminalTraits(int fd) {
   int colours = tigetnum("colors");
   t.colours = colours < 8 ? 0 : colours;
   t.colourMode = colours >= 16 ? ColourMode::kSixteen : colours >= 8 ? ColourMode::kEight : ColourMode::kMono;
-  // Only the ECMA-48 form of rep: the glyphs go out as UTF-8.
-  std::string rep = Capability("rep");
-  t.rep = rep.find("\x1b[") != std::string::npos && rep.back() == 'b';
+  t.rep = RepIsCsi(Capability("rep"));
+  t.repAsciiOnly = RepAsciiOnly();
   if (std::string s = Capability("civis"); !s.empty()) t.hideCursor = s;
   if (std::string s = Capability("cnorm"); !s.empty()) t.showCursor = s;
   // The entry names the mouse's report: "\E[<" is the SGR form.

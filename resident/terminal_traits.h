@@ -10,6 +10,7 @@ struct TerminalTraits {
   ColourMode colourMode = ColourMode::kSixteen;
   int colours = 16;
   bool rep = false;
+  bool repAsciiOnly = false;
   bool sgrMouse = true;  // mouse reports as CSI < ... M/m; else the X10 bytes
   bool alternateScreen = true;  // has the screen that CSI ? 1049 h switches to
   std::string hideCursor = "\x1b[?25l";

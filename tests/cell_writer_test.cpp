@@ -147,6 +147,7 @@ TEST(CellWriter, SendsOnlyWhatAChangeNeeds) {
     void (*change)(Console&);
     std::string sent;
     bool autoWrap = false;
+    bool repAsciiOnly = false;
   } cases[] = {
       {"a glyph where the cursor stands", ColourMode::kSixteen, false,
        [](Console& c) { PutCell(c, 1, 1, 'A', 0x07); }, "A"},
@@ -202,6 +203,12 @@ TEST(CellWriter, SendsOnlyWhatAChangeNeeds) {
          SetCursor(c, 4, 1);
        },
        "\x1b[79Cx\x1b[2;2Hy\x1b[4Hz", true},
+      // tmux takes a repeat after an ASCII glyph only.
+      {"an ASCII run repeated where only ASCII repeats", ColourMode::kSixteen, true,
+       [](Console& c) { FillRect(c, 1, 1, 1, 20, 0x07, '='); }, "=\x1b[19b", false, true},
+      {"a run of a wide glyph written out where only ASCII repeats", ColourMode::kSixteen, true,
+       [](Console& c) { FillRect(c, 1, 1, 1, 3, 0x07, 0xDB); }, "\xe2\x96\x88\xe2\x96\x88\xe2\x96\x88", false,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -212,6 +219,7 @@ TEST(CellWriter, SendsOnlyWhatAChangeNeeds) {
     w.mode = c.mode;
     w.rep = c.rep;
     w.autoWrap = c.autoWrap;
+    w.repAsciiOnly = c.repAsciiOnly;
     SetCursor(con, 1, 1);
     std::string out;
     WriteCells(w, con, -1, out);
