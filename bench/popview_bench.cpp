@@ -1,7 +1,7 @@
 // What POPVIEW costs as the host of the shell. On one tmux server, runs of a
 // flood of output (cat of a large file, timed until its last line is on the
-// pane) shown directly, inside POPVIEW and inside a nested tmux take turns,
-// several times over, at two sizes: the ratios to direct are given as
+// pane) shown directly, inside POPVIEW, inside a plain relay and inside a
+// nested tmux take turns, several times over, at two sizes: the ratios to direct are given as
 // minimum and median, since other work on the machine slows single runs.
 // Beside them: POPVIEW's and the nested tmux server's CPU time per MB,
 // POPVIEW's own memory (the POPVIEW process, not its shell) before, during
@@ -109,8 +109,11 @@ double Median(std::vector<double> v) {
 // gets a socket of its own, no status line (so its pane is the outer one's
 // size) and no escape delay; its server's CPU time is read before it goes.
 // While the flood runs, sample() is called now and then.
-double FloodSeconds(e2e::TmuxSession& tmux, const std::string& bigFile, bool nested, double* serverCpu,
+enum class Host { kDirect, kRelay, kNested };
+
+double FloodSeconds(e2e::TmuxSession& tmux, const std::string& bigFile, Host host, double* serverCpu,
                     const std::function<void()>& sample = nullptr) {
+  bool nested = host == Host::kNested;
   static int runs = 0;
   std::string inner = "popview-bench-" + std::to_string(getpid()) + "-" + std::to_string(runs++);
   std::string cat = "cat " + ShellQuote(bigFile) + "; echo @@fl''ood-end@@";
@@ -118,6 +121,10 @@ double FloodSeconds(e2e::TmuxSession& tmux, const std::string& bigFile, bool nes
     cat = "tmux -L " + inner + " -f /dev/null new-session -x 80 -y 25 " +
           ShellQuote("exec sh -c " + ShellQuote(cat + "; sleep 30")) +
           " \\; set-option -g status off \\; set-option -s escape-time 0; clear";
+  } else if (host == Host::kRelay) {
+    // The plainest relay there is: a pseudo-terminal of its own, every byte
+    // copied on and nothing else done with it.
+    cat = "script -q -c " + ShellQuote(cat) + " /dev/null";
   }
   tmux.SendText("clear");
   tmux.SendKey("Enter");
@@ -125,9 +132,14 @@ double FloodSeconds(e2e::TmuxSession& tmux, const std::string& bigFile, bool nes
   auto start = Clock::now();
   tmux.SendText(cat);
   tmux.SendKey("Enter");
+  auto sampled = start;
   bool seen = tmux.WaitUntil(
       [&](const std::string& screen) {
-        if (sample) sample();
+        // Now and then only: reading another process's memory map holds it up.
+        if (sample && Clock::now() - sampled >= std::chrono::milliseconds(250)) {
+          sample();
+          sampled = Clock::now();
+        }
         return screen.find("@@flood-end@@") != std::string::npos;
       },
       300000);
@@ -260,7 +272,7 @@ std::vector<double> HotKeyMs(const std::string& helpFile, int rounds, HotKeyMome
 
 int main(int argc, char** argv) {
   // Runs of each kind per flood size.
-  int rounds = argc > 1 ? std::atoi(argv[1]) : 3;
+  int rounds = argc > 1 ? std::atoi(argv[1]) : 5;
   std::string dir = "/tmp/popview-bench-" + std::to_string(getpid());
   std::system(("mkdir -p " + ShellQuote(dir)).c_str());
   std::string help = HelpFile(dir);
@@ -276,14 +288,13 @@ int main(int argc, char** argv) {
     std::string big = dir + "/big" + std::to_string(megabytes) + ".txt";
     std::system(("yes 'numbered lines of a flood of output, the quick brown fox' | head -c " +
                  std::to_string(megabytes * 1000000) + " > " + ShellQuote(big)).c_str());
-    std::vector<double> direct, inside, nested, insideRatio, nestedRatio, popviewCpu, tmuxCpu;
+    std::vector<double> direct, inside, relay, nested, insideRatio, relayRatio, nestedRatio, popviewCpu, tmuxCpu;
     Memory idle, during, after;
-    for (int round = 0; round < rounds; ++round) {
-      double d = FloodSeconds(tmux, big, false, nullptr);
-      // POPVIEW started by the pane's shell, and left again.
+    // Inside POPVIEW: started by the pane's shell, and left again.
+    auto insidePopview = [&]() -> double {
       tmux.SendText("clear; " + ShellQuote(Popview()) + " " + ShellQuote(help));
       tmux.SendKey("Enter");
-      if (!tmux.WaitForText("Installed", 20000)) break;
+      if (!tmux.WaitForText("Installed", 20000)) return -1;
       int popview = PopviewUnder(tmux.PanePid());
       tmux.WaitForText("$ ", 5000);
       idle = MemoryOf(popview);
@@ -293,7 +304,7 @@ int main(int argc, char** argv) {
         Memory m = MemoryOf(popview);
         if (m.rss > most.rss) most = m;
       };
-      double p = FloodSeconds(tmux, big, false, nullptr, sample);
+      double p = FloodSeconds(tmux, big, Host::kDirect, nullptr, sample);
       popviewCpu.push_back((CpuSeconds(popview) - cpu0) / static_cast<double>(megabytes));
       during = most;
       usleep(500000);
@@ -301,16 +312,31 @@ int main(int argc, char** argv) {
       tmux.SendText("exit");
       tmux.SendKey("Enter");
       tmux.WaitUntil([&](const std::string&) { return access(("/proc/" + std::to_string(popview)).c_str(), F_OK) != 0; }, 20000);
-      double serverCpu = -1;
-      double n = FloodSeconds(tmux, big, true, &serverCpu);
+      return p;
+    };
+    for (int round = 0; round < rounds; ++round) {
+      // The machine's speed drifts: every other round goes the other way
+      // round, so that no kind always runs first.
+      double d = -1, p = -1, r = -1, n = -1, serverCpu = -1;
+      std::vector<std::function<void()>> runs = {
+          [&] { d = FloodSeconds(tmux, big, Host::kDirect, nullptr); },
+          [&] { p = insidePopview(); },
+          [&] { r = FloodSeconds(tmux, big, Host::kRelay, nullptr); },
+          [&] { n = FloodSeconds(tmux, big, Host::kNested, &serverCpu); },
+      };
+      if (round % 2 == 1) std::reverse(runs.begin(), runs.end());
+      for (const auto& run : runs) run();
       tmuxCpu.push_back(serverCpu / static_cast<double>(megabytes));
-      std::fprintf(stderr, "%ld MB round %d: direct %.2f s, POPVIEW %.2f s, nested tmux %.2f s\n", megabytes, round + 1, d, p, n);
-      if (d <= 0 || p <= 0 || n <= 0) continue;
+      std::fprintf(stderr, "%ld MB round %d: direct %.2f s, POPVIEW %.2f s, plain relay %.2f s, nested tmux %.2f s\n",
+                   megabytes, round + 1, d, p, r, n);
+      if (d <= 0 || p <= 0 || r <= 0 || n <= 0) continue;
       direct.push_back(d);
       inside.push_back(p);
+      relay.push_back(r);
       nested.push_back(n);
       // Each against the direct run beside it.
       insideRatio.push_back(d / p);
+      relayRatio.push_back(d / r);
       nestedRatio.push_back(d / n);
     }
     if (direct.empty()) {
@@ -321,10 +347,14 @@ int main(int argc, char** argv) {
     std::printf("flood of %ld MB, %zu runs each (cat, until its last line is on an 80x25 tmux pane):\n", megabytes,
                 direct.size());
     std::printf("  direct          median %6.2f s (%.1f MB/s)\n", Median(direct), directMbps);
-    std::printf("  inside POPVIEW  median %6.2f s  speed against direct: min %.2f x, median %.2f x\n", Median(inside),
-                *std::min_element(insideRatio.begin(), insideRatio.end()), Median(insideRatio));
-    std::printf("  nested tmux     median %6.2f s  speed against direct: min %.2f x, median %.2f x\n", Median(nested),
-                *std::min_element(nestedRatio.begin(), nestedRatio.end()), Median(nestedRatio));
+    auto against = [](const char* name, const std::vector<double>& seconds, const std::vector<double>& ratio) {
+      std::printf("  %-15s median %6.2f s  speed against direct: min %.2f x, median %.2f x\n", name, Median(seconds),
+                  *std::min_element(ratio.begin(), ratio.end()), Median(ratio));
+    };
+    against("inside POPVIEW", inside, insideRatio);
+    against("plain relay", relay, relayRatio);
+    against("nested tmux", nested, nestedRatio);
+    std::printf("  (plain relay: script, a pseudo-terminal of its own that copies every byte on)\n");
     std::printf("  CPU per MB: POPVIEW %.4f s, nested tmux server %.4f s (medians)\n", Median(popviewCpu), Median(tmuxCpu));
     std::printf("  POPVIEW's memory (RSS / PSS kB): idle %ld / %ld, during the flood at most %ld / %ld, after it %ld / %ld\n",
                 idle.rss, idle.pss, during.rss, during.pss, after.rss, after.pss);
