@@ -398,19 +398,13 @@ int RunHost(PtyHost& host, ResidentState& state) {
     if (fds[0].revents & POLLIN) ServeSignals(host, ending);
     if (fds[4].revents & POLLIN) FeederTakeRoom(host.feeder);
     if (fds[1].revents & POLLIN) {
-      // Read what is there in one piece of up to 64 KB: fewer, larger
-      // pieces for the terminal and the emulator.
+      // One read a wake-up, passed on at once: reading on until the shell
+      // has nothing more waits on the pseudo-terminal for every piece while
+      // the terminal has nothing to show.
       size_t got = 0;
-      for (;;) {
-        ssize_t n = read(host.master, buf.data() + got, buf.size() - got);
-        if (n > 0) {
-          got += static_cast<size_t>(n);
-          if (got < buf.size()) continue;
-        } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
-          shellGone = got == 0;
-        }
-        break;
-      }
+      ssize_t n = read(host.master, buf.data(), buf.size());
+      if (n > 0) got = static_cast<size_t>(n);
+      else if (n == 0 || (errno != EAGAIN && errno != EINTR)) shellGone = true;
       if (got > 0) ShellOutput(host, buf.data(), got);
     } else if (readShell && (fds[1].revents & (POLLHUP | POLLERR))) {
       shellGone = true;
