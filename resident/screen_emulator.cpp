@@ -157,60 +157,92 @@ VTermScreenCell CellAtPos(const ScreenEmulator& emu, int row, int col) {
   return cell;
 }
 
-// The bytes of the UTF-8 character a byte starts, 1 for anything else.
-size_t Utf8Length(unsigned char b) {
-  if (b >= 0xC2 && b <= 0xDF) return 2;
-  if (b >= 0xE0 && b <= 0xEF) return 3;
-  if (b >= 0xF0 && b <= 0xF4) return 4;
-  return 1;
-}
-
 bool Continuation(char b) { return (static_cast<unsigned char>(b) & 0xC0) == 0x80; }
 
-// Where the last character that is complete in the bytes ends: a
-// character's start without its end stays behind.
-size_t CompleteUpTo(const char* bytes, size_t length) {
-  for (size_t back = 1; back <= 3 && back <= length; ++back) {
-    char b = bytes[length - back];
-    if (Continuation(b)) continue;
-    return Utf8Length(static_cast<unsigned char>(b)) > back ? length - back : length;
-  }
-  return length;
+// The bytes libvterm's decoder takes a character to have from its first
+// byte (overlong and out-of-range forms included), 1 for anything else.
+size_t DecoderLength(unsigned char b) {
+  if (b < 0xC0) return 1;
+  if (b < 0xE0) return 2;
+  if (b < 0xF0) return 3;
+  if (b < 0xF8) return 4;
+  if (b < 0xFC) return 5;
+  return b < 0xFE ? 6 : 1;
 }
 
-// libvterm takes a character split between two of its writes for two bad
-// ones, and it decodes what it is given on the stack: it gets pieces that
-// end between characters, and the start of a character waits for its end.
-void Write(ScreenEmulator& emu, const char* bytes, size_t length) {
-  if (!emu.partial.empty()) {
-    size_t want = Utf8Length(static_cast<unsigned char>(emu.partial[0]));
-    size_t taken = 0;
-    while (taken < length && emu.partial.size() < want && Continuation(bytes[taken]))
-      emu.partial += bytes[taken++];
-    if (emu.partial.size() < want && taken == length) return;  // still not complete
-    vterm_input_write(emu.vt, emu.partial.data(), emu.partial.size());
-    emu.partial.clear();
-    bytes += taken;
-    length -= taken;
-  }
-  size_t complete = CompleteUpTo(bytes, length);
-  constexpr size_t kPiece = 16384;
-  for (size_t done = 0; done < complete;) {
-    size_t piece = std::min(kPiece, complete - done);
-    if (done + piece < complete) {
-      // Not before a combining mark (U+0300-U+036F) either.
-      size_t whole = piece;
-      do {
-        piece = CompleteUpTo(bytes + done, piece);
-        unsigned char next = static_cast<unsigned char>(bytes[done + piece]);
-        if (next != 0xCC && next != 0xCD) break;
-      } while (piece-- > 1);
-      if (piece == 0 || piece > whole) piece = whole;
-    }
+constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
+
+// Where a piece for libvterm of about limit bytes ends: before a control,
+// where its run of text ends anyway. libvterm takes each run as a whole: it
+// decodes the ASCII after a character of 128 and up in it as UTF-8, not in
+// the character set shifted in, and puts a combining mark at a piece's start
+// elsewhere when the glyph before it stands in the last column. Past the
+// limit only for a longer run, and not far: libvterm decodes each piece on
+// its stack. A run longer than that is cut between two ASCII bytes.
+size_t PieceEnd(const char* bytes, size_t length, size_t limit) {
+  auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  if (length <= limit) return length;
+  for (size_t k = limit; k > 0; --k)
+    if (byte(k) < 0x20) return k;
+  size_t most = std::min(length, std::max<size_t>(4 * limit, 65536));
+  for (size_t k = limit + 1; k < most; ++k)
+    if (byte(k) < 0x20) return k;
+  if (most == length) return length;
+  for (size_t k = most; k > 1; --k)
+    if (byte(k) < 0x80 && byte(k - 1) < 0x80) return k;
+  size_t k = most;
+  while (k > 1 && Continuation(bytes[k])) --k;
+  return k;
+}
+
+void WritePieces(ScreenEmulator& emu, const char* bytes, size_t length) {
+  for (size_t done = 0; done < length;) {
+    size_t piece = PieceEnd(bytes + done, length - done, emu.pieceLimit);
     vterm_input_write(emu.vt, bytes + done, piece);
     done += piece;
   }
+}
+
+// libvterm's decoder keeps a character cut short (its first bytes, then
+// something other than the rest) for whatever comes next: the next byte of
+// 128 and up, a piece later or after a control, goes on with it. What
+// libvterm makes of such bytes would depend on where the pieces it is given
+// end, and on text the cut leaves out: it gets U+FFFD instead, as a terminal
+// shows, and a character's start at the end waits for the rest.
+void Write(ScreenEmulator& emu, const char* bytes, size_t length) {
+  std::string joined;
+  if (!emu.partial.empty()) {
+    joined = emu.partial;
+    joined.append(bytes, length);
+    emu.partial.clear();
+    bytes = joined.data();
+    length = joined.size();
+  }
+  std::string mended;
+  size_t copied = 0, complete = length;
+  for (size_t i = 0; i < length; ++i) {
+    size_t want = DecoderLength(static_cast<unsigned char>(bytes[i]));
+    if (want == 1) continue;
+    size_t have = 1;
+    while (have < want && i + have < length && Continuation(bytes[i + have])) ++have;
+    if (have < want && i + have == length) {
+      complete = i;
+      break;
+    }
+    if (have < want) {
+      mended.append(bytes + copied, i - copied);
+      mended += kReplacement;
+      copied = i + have;
+    }
+    i += have - 1;
+  }
   emu.partial.assign(bytes + complete, length - complete);
+  if (copied == 0) {
+    WritePieces(emu, bytes, complete);
+  } else {
+    mended.append(bytes + copied, complete - copied);
+    WritePieces(emu, mended.data(), mended.size());
+  }
 }
 
 void Remember(ScreenEmulator& emu, char byte) {
@@ -236,6 +268,29 @@ size_t PlainCharLength(const char* bytes, size_t at, size_t length) {
     return c >= 0x2500 && c <= 0x259F ? 3 : 0;
   }
   return 0;
+}
+
+// Follows the text as libvterm decodes it, to know whether its last glyph
+// can be repeated: ASCII, the plain characters and U+FFFD (what a malformed
+// one comes out as) can; libvterm may take any other for no width, and it
+// repeats a glyph of no width for ever.
+void FollowText(ScreenEmulator& emu, char b) {
+  auto u = static_cast<unsigned char>(b);
+  if (!emu.lastChar.empty()) {
+    if (Continuation(b)) {
+      emu.lastChar += b;
+      if (emu.lastChar.size() == DecoderLength(static_cast<unsigned char>(emu.lastChar[0]))) {
+        emu.repeatable = PlainCharLength(emu.lastChar.data(), 0, emu.lastChar.size()) > 0;
+        emu.lastChar.clear();
+      }
+      return;
+    }
+    emu.repeatable = true;  // cut short
+    emu.lastChar.clear();
+  }
+  if (u < 0x20 || u == 0x7F) return;
+  if (DecoderLength(u) > 1) emu.lastChar.assign(1, b);
+  else emu.repeatable = true;  // ASCII, or a byte that starts nothing
 }
 
 bool StartsRun(const char* bytes, size_t at, size_t length) {
@@ -403,6 +458,11 @@ void EmulatorFeed(ScreenEmulator& emu, const char* data, size_t size) {
       size_t cut = kNone;
       size_t end = ScanRun(emu, bytes, j, length, cut);
       if (end > j) {
+        // A character cut short before the run is U+FFFD to libvterm.
+        if (!emu.lastChar.empty()) {
+          emu.repeatable = true;
+          emu.lastChar.clear();
+        }
         if (cut != kNone) {
           // The line the cut line feed scrolls in starts on a cleared screen
           // at the top: the lines after it move down into place instead of
@@ -422,19 +482,7 @@ void EmulatorFeed(ScreenEmulator& emu, const char* data, size_t size) {
     if (b == 0x1B && was != OutputScanner::kString) sequenceStart = j;
     // The scanner gives up on a string that does not end; libvterm does not.
     if (emu.longString && (b == 0x07 || b == 0x1B)) emu.longString = false;
-    // A character is judged once it is complete: ASCII and the plain ones
-    // can be repeated; of the others libvterm may take some for no width.
-    if (BetweenSequences(emu.scan) && static_cast<unsigned char>(b) >= 0x20 && b != 0x7F) {
-      emu.lastChar.assign(1, b);
-    } else if (Continuation(b) && !emu.lastChar.empty() &&
-               emu.lastChar.size() < Utf8Length(static_cast<unsigned char>(emu.lastChar[0]))) {
-      emu.lastChar += b;
-    }
-    if (!emu.lastChar.empty() &&
-        emu.lastChar.size() == Utf8Length(static_cast<unsigned char>(emu.lastChar[0]))) {
-      emu.repeatable = PlainCharLength(emu.lastChar.data(), 0, emu.lastChar.size()) > 0;
-      emu.lastChar.clear();
-    }
+    if (was == OutputScanner::kGround) FollowText(emu, b);
     if (was == OutputScanner::kEscape && (b == 'n' || b == 'o')) emu.lockedShift = true;  // LS2, LS3
     if ((was == OutputScanner::kEscape && b == 'c') || ((b == 0x0E || b == 0x0F) && BetweenSequences(emu.scan)))
       emu.lockedShift = false;
@@ -447,6 +495,9 @@ void EmulatorFeed(ScreenEmulator& emu, const char* data, size_t size) {
       emu.scan.state = was;
       if (u == 0x0E || u == 0x0F) emu.scan.shiftOut = u == 0x0E;
     }
+    // A byte of 128 and up ends a control sequence there, and is dropped: what
+    // follows is text.
+    if (was == OutputScanner::kCsi && u >= 0x80) emu.scan.state = OutputScanner::kGround;
     if (was == OutputScanner::kString && emu.scan.state == OutputScanner::kGround && u != 0x07 && u != 0x1B &&
         u != 0x18 && u != 0x1A)
       emu.longString = true;

@@ -26,6 +26,7 @@ struct ScreenEmulator {
   // Plain text that scrolls off the screen is cut before libvterm sees it
   // (off only to compare the two).
   bool cutText = true;
+  size_t pieceLimit = 16384;  // the most libvterm is given at once (less only to test where pieces end)
   std::string partial;  // a character's start, waiting for its end
   std::string held;  // a sequence's start, waiting for its end
   bool repeatable = true;  // the last character is one libvterm can repeat

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <vterm.h>
 
+#include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "common/cp437.h"
 #include "resident/screen_emulator.h"
 
 namespace {
@@ -40,9 +43,11 @@ std::string Difference(const ScreenEmulator& a, const ScreenEmulator& b) {
       vterm_screen_get_cell(b.screen, VTermPos{row, col}, &y);
       bool same = x.width == y.width && SameAttrs(x.attrs, y.attrs) && SameColour(x.fg, y.fg) &&
                   SameColour(x.bg, y.bg);
+      // The right half of a wide character has nothing after its marker
+      // (libvterm leaves there what the cell held before).
       for (int i = 0; same && i < VTERM_MAX_CHARS_PER_CELL; ++i) {
         same = x.chars[i] == y.chars[i];
-        if (x.chars[i] == 0) break;
+        if (x.chars[i] == 0 || x.chars[0] == 0xFFFFFFFFu) break;
       }
       if (!same) return "cell " + std::to_string(row + 1) + "," + std::to_string(col + 1);
     }
@@ -71,8 +76,8 @@ std::string Difference(const ScreenEmulator& a, const ScreenEmulator& b) {
 
 // Random output: lines of plain text (with and without carriage returns,
 // long ones that wrap), floods of them, and the sequences and characters
-// that change how text goes in.
-std::string RandomOutput(std::mt19937& rng, int rows, int cols) {
+// that change how text goes in; with odds, malformed UTF-8 and marks too.
+std::string RandomOutput(std::mt19937& rng, int rows, int cols, bool odds) {
   auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
   static const char* const kSequences[] = {
       "\x1b[31m", "\x1b[0m", "\x1b[1;4;7m", "\x1b[48;5;200m", "\x1b[44m", "\x1b[2J", "\x1b[K",
@@ -84,9 +89,18 @@ std::string RandomOutput(std::mt19937& rng, int rows, int cols) {
       "\x1b[3;2H", "\x1b[L", "\x1b[M", "\x1b[5@", "\x1b[2P", "\x1bM", "\x1b", "\x7f"};
   static const char* const kGlyphs[] = {"a", "b", "Z", " ", "7", "~", "\xc3\xa9", "\xe2\x94\x80",
                                         "\xd0\x96", "\xe2\x96\x88"};
+  // Malformed UTF-8 (cut short, stray continuations, overlong forms,
+  // surrogates, beyond U+10FFFF, bytes that never start a character), marks
+  // that combine or take no width, and repeats after them.
+  static const char* const kOdd[] = {
+      "\xc3", "\xe2\x94", "\xf0\x9f\x98", "\xa9", "\x80\x80", "\xc0\x80", "\xc1\xbf", "\xe0\x80\x80",
+      "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xf8\x88\x80\x80\x80", "\xfc\x84\x80\x80\x80\x80", "\xfe", "\xff",
+      "\xcc\x81", "\xcd\xaf", "\xe2\x83\x97", "\xd2\x83", "\xe2\x80\x8b", "\xef\xb8\xa0", "\xcc\x81\xcc\x82",
+      "\x1b[b", "\x1b[2b", "\xcc\x81\x1b[3b", "\xc3\x1b[2b", "\xf0\x9f\x98\x80", "\xe6\xbc\xa2\xcc\x81"};
+  auto odd = [&] { return kOdd[pick(sizeof kOdd / sizeof kOdd[0])]; };
   auto line = [&](std::string& out) {
     int length = pick(3) == 0 ? pick(3 * cols) : pick(cols + 1);
-    for (int i = 0; i < length; ++i) out += kGlyphs[pick(10)];
+    for (int i = 0; i < length; ++i) out += odds && pick(8) == 0 ? odd() : kGlyphs[pick(10)];
     int end = pick(20);
     out += end < 15 ? "\r\n" : end < 17 ? "\n" : end < 19 ? "\r" : "";
   };
@@ -98,7 +112,7 @@ std::string RandomOutput(std::mt19937& rng, int rows, int cols) {
     } else if (kind < 6) {
       for (int n = rows + pick(3 * rows + 1); n > 0; --n) line(out);  // a flood
     } else if (kind < 9) {
-      out += kSequences[pick(sizeof kSequences / sizeof kSequences[0])];
+      out += odds && pick(2) == 0 ? odd() : kSequences[pick(sizeof kSequences / sizeof kSequences[0])];
     } else if (pick(10) == 0) {
       out += "\x1b" "c";
     }
@@ -109,26 +123,111 @@ std::string RandomOutput(std::mt19937& rng, int rows, int cols) {
 // Random mixes fed to one emulator that cuts and one that does not, in
 // random pieces: after every piece both show the same.
 TEST(ScreenEmulatorCut, SameScreenCursorAndPenAsEveryByte) {
-  std::mt19937 rng(12345);
+  const unsigned seed = 12345;
+  std::mt19937 rng(seed);
   auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
   size_t cut = 0, total = 0;
-  for (int round = 0; round < 400; ++round) {
+  for (int round = 0; round < 1000; ++round) {
     int rows = 1 + pick(8), cols = 2 + pick(20);
     Emulated fast(rows, cols, true), slow(rows, cols, false);
-    std::string output = RandomOutput(rng, rows, cols);
+    // Short pieces for libvterm, so that where they end is tried too.
+    if (pick(2) == 0) fast.emu.pieceLimit = slow.emu.pieceLimit = static_cast<size_t>(1 + pick(40));
+    bool odds = pick(2) == 0, shortFeeds = pick(4) == 0;
+    std::string output = RandomOutput(rng, rows, cols, odds);
     for (size_t at = 0; at < output.size();) {
-      size_t n = std::min(output.size() - at, static_cast<size_t>(1 + pick(200)));
+      size_t n = std::min(output.size() - at, static_cast<size_t>(1 + pick(shortFeeds ? 4 : 200)));
       EmulatorFeed(fast.emu, output.data() + at, n);
       EmulatorFeed(slow.emu, output.data() + at, n);
       at += n;
       std::string diff = Difference(fast.emu, slow.emu);
-      ASSERT_EQ(diff, "") << "round " << round << ", " << rows << "x" << cols << ", after byte " << at
+      ASSERT_EQ(diff, "") << "seed " << seed << ", round " << round << ", " << rows << "x" << cols << ", libvterm's pieces "
+                          << fast.emu.pieceLimit << " bytes at most, after byte " << at
                           << " of " << testing::PrintToString(output);
     }
-    cut += fast.emu.cutBytes;
-    total += output.size();
+    if (!odds && !shortFeeds) {
+      cut += fast.emu.cutBytes;
+      total += output.size();
+    }
   }
   EXPECT_GT(cut, total / 10);  // the floods were cut
+}
+
+// The characters of a row, a blank for an empty cell, without the blanks at
+// its end.
+std::string RowText(const ScreenEmulator& emu, int row) {
+  std::string out;
+  for (int col = 0; col < emu.cols; ++col) {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(emu.screen, VTermPos{row - 1, col}, &cell);
+    if (cell.chars[0] == 0xFFFFFFFFu) continue;
+    if (cell.chars[0] == 0) out += ' ';
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) AppendUtf8(out, cell.chars[i]);
+  }
+  return out.erase(out.find_last_not_of(' ') + 1);
+}
+
+std::string Lines(int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += "line " + std::to_string(i) + "\r\n";
+  return out;
+}
+
+// Malformed UTF-8, combining marks and repeats next to a run that is cut, in
+// the pieces the emulator is given: the screen is the one libvterm makes from
+// every byte, and it shows what a terminal shows (U+FFFD for what is not a
+// character, a repeat of the glyph before it).
+TEST(ScreenEmulatorCut, MalformedTextMarksAndRepeatsAroundACut) {
+  const std::string flood = Lines(12);  // four screenfuls of 3 x 10
+  const std::string kBad = "\xef\xbf\xbd";
+  struct Case {
+    const char* name;
+    std::vector<std::string> pieces;
+    std::optional<std::string> lastRow;  // what the bottom row shows at the end
+  };
+  const Case cases[] = {
+      {"cut short before a run", {"\xc3" + flood + "ab"}, "ab"},
+      {"cut short before the run's line feed, continued after it", {"\xc3\r\n" + flood + "a", "\xa9"}, "a" + kBad},
+      {"cut short at the end of a piece, a run in the next", {"ab\xe2\x94", flood + "xy"}, "xy"},
+      {"cut short before a control", {"\xe2\x94\r" + flood + "z"}, "z"},
+      {"split across pieces before a run", {"\xe2", "\x94", "\x80" + flood + "\xe2\x94\x80"}, "\xe2\x94\x80"},
+      {"stray continuations after the run", {flood + "ab\x80\xbf"}, "ab" + kBad + kBad},
+      {"overlong and surrogate forms", {"\xc0\x80\xed\xa0\x80" + flood + "q\xc0\x80"}, "q" + kBad},
+      {"five-byte form split across pieces", {"\xf8\x88", "\x80\x80\x80" + flood + "k"}, "k"},
+      {"bytes that start nothing", {flood + "\xfe\xff"}, kBad + kBad},
+      {"combining mark after the run", {flood + "e\xcc\x81"}, "e\xcc\x81"},
+      {"combining mark at a piece's start after the run", {flood + "e", "\xcc\x81x"}, "e\xcc\x81x"},
+      {"combining mark split across pieces", {flood + "e\xcc", "\x81"}, "e\xcc\x81"},
+      {"combining mark after a cut line feed", {flood, "\xcc\x81x"}, "x"},
+      {"combining mark on the last column, in the same piece", {flood + "0123456789\xcc\x81"}, "012345678" "9\xcc\x81"},
+      {"repeat right after the run", {flood + "xyz\x1b[3b"}, "xyzzzz"},
+      {"repeat in the next piece", {flood + "xyz", "\x1b[3b"}, "xyzzzz"},
+      {"repeat split across pieces", {flood + "xyz\x1b[", "3", "b"}, "xyzzzz"},
+      {"repeat after a run that ends in a line feed", {flood + "xy\r\n", "\x1b[2b"}, "yy"},
+      {"repeat of a character cut short", {flood + "a\xc3", "\x1b[2b"}, "a" + kBad + kBad + kBad},
+      {"repeat after a combining mark at a piece's start", {flood + "a", "\xcc\x81\x1b[3b"}, "a\xcc\x81"},
+      {"repeat after a combining mark split across pieces", {flood + "a\xcc", "\x81\x1b[3b"}, "a\xcc\x81"},
+      // libvterm would repeat a lone mark, of no width, for ever.
+      {"repeat after a lone combining mark", {flood + "a\x1b[2C\xcc\x81\x1b[3b"}, "a  \xcc\x81"},
+      {"repeat after a mark that ends a control sequence", {flood + "a\x1b[2C\x1b[\x80\xcc\x81\x1b[3b"},
+       "a  \xcc\x81"},
+      {"repeat after a mark joined to a character cut short", {flood + "0123\xe2\x94", "\xcc", "\x81", "\x1b[3", "b"},
+       "0123" + kBad + "\xcc\x81"},
+      // Split from the glyph in the last column, libvterm puts the mark on
+      // the next line, with or without the cut.
+      {"the same on the last column", {flood + "012345678\xe2\x94", "\xcc", "\x81", "\x1b[3", "b"}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    Emulated fast(3, 10, true), slow(3, 10, false);
+    for (const std::string& piece : c.pieces) {
+      EmulatorFeed(fast.emu, piece.data(), piece.size());
+      EmulatorFeed(slow.emu, piece.data(), piece.size());
+      ASSERT_EQ(Difference(fast.emu, slow.emu), "") << c.name;
+    }
+    EXPECT_GT(fast.emu.cutBytes, 0u) << c.name;
+    if (c.lastRow) {
+      EXPECT_EQ(RowText(fast.emu, 3), *c.lastRow) << c.name;
+    }
+  }
 }
 
 // A flood of plain lines hardly reaches libvterm.
