@@ -384,6 +384,24 @@ size_t ScanRun(ScreenEmulator& emu, const char* bytes, size_t start, size_t leng
       if (row == rows - 1) scroll(i, true);
       else ++row;
       ++i;
+    } else if (static_cast<unsigned char>(b - 0x20) < 0x5F) {
+      // Printable ASCII, as far as it goes on this line.
+      if (pendingWrap) {
+        col = 0;
+        if (row == rows - 1) scroll(i, false);
+        else ++row;
+        pendingWrap = false;
+      }
+      size_t last = std::min(length, i + static_cast<size_t>(cols - col));
+      size_t k = i + 1;
+      while (k < last && static_cast<unsigned char>(bytes[k] - 0x20) < 0x5F) ++k;
+      col += static_cast<int>(k - i);
+      if (col == cols) {
+        col = cols - 1;
+        pendingWrap = true;
+      }
+      lastGlyph = k - 1;
+      i = k;
     } else {
       size_t n = PlainCharLength(bytes, i, length);
       if (n == 0) break;
