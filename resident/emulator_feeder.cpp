@@ -4,6 +4,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 
 namespace {
@@ -13,6 +14,9 @@ void Work(EmulatorFeeder& feeder) {
   std::unique_lock<std::mutex> guard(feeder.lock);
   for (;;) {
     feeder.wake.wait(guard, [&] { return feeder.stop || !feeder.queue.empty(); });
+    feeder.wake.wait_for(guard, std::chrono::milliseconds(kFeederGatherMs), [&] {
+      return feeder.stop || feeder.draining > 0 || feeder.queue.size() >= kFeederGather;
+    });
     if (feeder.queue.empty() && feeder.stop) return;
     bytes.clear();
     bytes.swap(feeder.queue);
@@ -51,16 +55,20 @@ void FeederStart(EmulatorFeeder& feeder, ScreenEmulator& emu) {
 void FeederPush(EmulatorFeeder& feeder, const char* bytes, size_t length) {
   if (length == 0) return;
   std::unique_lock<std::mutex> guard(feeder.lock);
-  bool wasEmpty = feeder.queue.empty();
+  size_t before = feeder.queue.size();
   feeder.queue.append(bytes, length);
   guard.unlock();
-  // A worker that is busy looks at the queue again before it sleeps.
-  if (wasEmpty) feeder.wake.notify_one();
+  // A worker that is busy looks at the queue again before it sleeps; one
+  // gathering is woken when it has gathered enough.
+  if (before == 0 || (before < kFeederGather && before + length >= kFeederGather)) feeder.wake.notify_one();
 }
 
 void FeederDrain(EmulatorFeeder& feeder) {
   std::unique_lock<std::mutex> guard(feeder.lock);
+  ++feeder.draining;
+  feeder.wake.notify_one();
   feeder.caught.wait(guard, [&] { return feeder.queue.empty() && !feeder.busy; });
+  --feeder.draining;
 }
 
 bool FeederFull(EmulatorFeeder& feeder) {

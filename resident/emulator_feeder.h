@@ -15,6 +15,12 @@
 // emulator has taken it, so that a flood cannot take all memory and the
 // emulated screen is never far behind the terminal.
 constexpr size_t kFeederMost = 2u << 20;
+// A flood comes from the shell a few KB at a time. The worker gathers the
+// pieces for a moment before it emulates them, so that they are cut as one
+// run of text: the screen's last lines then go through the emulator once,
+// not once for every piece.
+constexpr size_t kFeederGather = 64u << 10;
+constexpr int kFeederGatherMs = 2;
 
 struct EmulatorFeeder {
   ScreenEmulator* emu = nullptr;
@@ -25,6 +31,7 @@ struct EmulatorFeeder {
   std::string queue;
   bool busy = false;
   bool stop = false;
+  int draining = 0;  // callers of FeederDrain waiting: no gathering then
   int roomFd = -1;  // readable once the emulator has taken a full queue
 };
 
