@@ -22,6 +22,10 @@
 namespace {
 
 constexpr size_t kReadBytes = 1 << 16;
+// The line discipline hands a reader at most 4 KB at a time: a read that
+// comes back with half of that found the shell still writing.
+constexpr size_t kFullRead = 2048;
+constexpr int kReadsAWakeUp = 16;
 constexpr int kHeldBackMs = 50;  // how long a possible start of the hot key waits
 // Past this much output waiting for the terminal the shell is not read: it
 // waits, as it would on the terminal directly.
@@ -395,17 +399,33 @@ int RunHost(PtyHost& host, ResidentState& state) {
     if (ending && readShell && !(fds[1].revents & POLLIN) && host.shellExited) break;
     if (ready <= 0) continue;
 
+    bool wrote = false;
     if (fds[0].revents & POLLIN) ServeSignals(host, ending);
     if (fds[4].revents & POLLIN) FeederTakeRoom(host.feeder);
     if (fds[1].revents & POLLIN) {
-      // One read a wake-up, passed on at once: reading on until the shell
-      // has nothing more waits on the pseudo-terminal for every piece while
-      // the terminal has nothing to show.
-      size_t got = 0;
-      ssize_t n = read(host.master, buf.data(), buf.size());
-      if (n > 0) got = static_cast<size_t>(n);
-      else if (n == 0 || (errno != EAGAIN && errno != EINTR)) shellGone = true;
-      if (got > 0) ShellOutput(host, buf.data(), got);
+      // Each read is passed on at once: reading on until the shell had
+      // nothing more would wait on the pseudo-terminal for every piece while
+      // the terminal had nothing to show. While reads come back full the
+      // next follows without a poll between, up to a bound that keeps
+      // typing and the terminal's other events close.
+      for (int reads = 0; reads < kReadsAWakeUp; ++reads) {
+        ssize_t n = read(host.master, buf.data(), buf.size());
+        if (n <= 0) {
+          if (n == 0 || (errno != EAGAIN && errno != EINTR)) shellGone = true;
+          break;
+        }
+        bool passOn = TerminalBacklog(host) == 0;
+        ShellOutput(host, buf.data(), static_cast<size_t>(n));
+        if (!passOn) break;  // the terminal is behind: its POLLOUT comes first
+        wrote = true;
+        if (!WriteTerminal(host)) {
+          terminalGone = true;
+          break;
+        }
+        if (static_cast<size_t>(n) < kFullRead || TerminalBacklog(host) > 0 || host.requested ||
+            FeederFull(host.feeder))
+          break;
+      }
     } else if (readShell && (fds[1].revents & (POLLHUP | POLLERR))) {
       shellGone = true;
     }
@@ -422,7 +442,7 @@ int RunHost(PtyHost& host, ResidentState& state) {
     if (terminalGone) break;
     // One write per wake-up: at once when nothing was waiting, else when the
     // terminal has said it takes more.
-    if (backlog == 0 || (fds[2].revents & POLLOUT))
+    if (!wrote && (backlog == 0 || (fds[2].revents & POLLOUT)))
       if (!WriteTerminal(host)) terminalGone = true;
     if (!host.toShell.empty() && !(fds[1].revents & POLLOUT)) WriteSome(host.master, host.toShell);
     if (host.listenFd >= 0 && (fds[3].revents & POLLIN)) {
