@@ -91,12 +91,14 @@ std::string RandomOutput(std::mt19937& rng, int rows, int cols, bool odds) {
                                         "\xd0\x96", "\xe2\x96\x88"};
   // Malformed UTF-8 (cut short, stray continuations, overlong forms,
   // surrogates, beyond U+10FFFF, bytes that never start a character), marks
-  // that combine or take no width, and repeats after them.
+  // that combine or take no width, repeats after them, and bytes of 128 and
+  // up that end a control sequence.
   static const char* const kOdd[] = {
       "\xc3", "\xe2\x94", "\xf0\x9f\x98", "\xa9", "\x80\x80", "\xc0\x80", "\xc1\xbf", "\xe0\x80\x80",
       "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xf8\x88\x80\x80\x80", "\xfc\x84\x80\x80\x80\x80", "\xfe", "\xff",
       "\xcc\x81", "\xcd\xaf", "\xe2\x83\x97", "\xd2\x83", "\xe2\x80\x8b", "\xef\xb8\xa0", "\xcc\x81\xcc\x82",
-      "\x1b[b", "\x1b[2b", "\xcc\x81\x1b[3b", "\xc3\x1b[2b", "\xf0\x9f\x98\x80", "\xe6\xbc\xa2\xcc\x81"};
+      "\x1b[b", "\x1b[2b", "\xcc\x81\x1b[3b", "\xc3\x1b[2b", "\xf0\x9f\x98\x80", "\xe6\xbc\xa2\xcc\x81",
+      "\x1b[\x80", "\x1b[2\xc3\xa9", "\x1b[\xcc\xcc\x81"};
   auto odd = [&] { return kOdd[pick(sizeof kOdd / sizeof kOdd[0])]; };
   auto line = [&](std::string& out) {
     int length = pick(3) == 0 ? pick(3 * cols) : pick(cols + 1);
