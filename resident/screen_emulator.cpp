@@ -237,12 +237,29 @@ void Write(ScreenEmulator& emu, const char* bytes, size_t length) {
     i += have - 1;
   }
   emu.partial.assign(bytes + complete, length - complete);
-  if (copied == 0) {
-    WritePieces(emu, bytes, complete);
-  } else {
+  if (copied != 0) {
     mended.append(bytes + copied, complete - copied);
-    WritePieces(emu, mended.data(), mended.size());
+    bytes = mended.data();
+    complete = mended.size();
   }
+  if (complete == 0) return;
+  // A mark that the last call's text ends before joins the glyph before it
+  // as if they had come together: when that glyph stands in the last column,
+  // it is written again, with the mark, in one piece.
+  if (emu.textGoesOn) {
+    emu.textGoesOn = false;
+    if (static_cast<unsigned char>(bytes[0]) >= 0x80 && EmulatorWrapPending(emu) && !emu.insertAtEnd) {
+      VTermScreenCell cell = CellAtPos(emu, emu.lastColumnRow, emu.cols - 1);
+      if (cell.width == 1 && (cell.chars[0] >= 0x80 || emu.asciiAtEnd)) {
+        std::string again = "\x1b[" + std::to_string(emu.cols) + "G";
+        for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) AppendUtf8(again, cell.chars[i]);
+        again.append(bytes, complete);
+        WritePieces(emu, again.data(), again.size());
+        return;
+      }
+    }
+  }
+  WritePieces(emu, bytes, complete);
 }
 
 void Remember(ScreenEmulator& emu, char byte) {
@@ -467,6 +484,7 @@ void EmulatorFeed(ScreenEmulator& emu, const char* data, size_t size) {
     emu.held.clear();
   }
   size_t flushed = 0;  // the bytes before it are with libvterm, or dropped
+  bool lastIsText = false;
   while (j < length) {
     if (emu.cutText && CutAllowed(emu) && StartsRun(bytes, j, length)) {
       // libvterm is given text in as few pieces as may be: it takes a
@@ -491,6 +509,7 @@ void EmulatorFeed(ScreenEmulator& emu, const char* data, size_t size) {
           flushed = cut + 1;
         }
         RememberTail(emu, bytes, j, end);
+        lastIsText = bytes[end - 1] != '\r' && bytes[end - 1] != '\n';
         j = end;
         continue;
       }
@@ -520,6 +539,7 @@ void EmulatorFeed(ScreenEmulator& emu, const char* data, size_t size) {
         u != 0x18 && u != 0x1A)
       emu.longString = true;
     Remember(emu, b);
+    lastIsText = was == OutputScanner::kGround && u >= 0x20 && u != 0x7F;
     ++j;
     // libvterm repeats a character of no width for ever: such a repeat, or
     // one after a character it may take for one, is left out.
@@ -539,9 +559,15 @@ void EmulatorFeed(ScreenEmulator& emu, const char* data, size_t size) {
   } else {
     Write(emu, bytes + flushed, length - flushed);
   }
+  if (size > 0) {
+    emu.textGoesOn = lastIsText && emu.held.empty();
+    emu.insertAtEnd = emu.scan.insertMode;
+    emu.asciiAtEnd = (emu.scan.shiftOut ? emu.scan.g1 : emu.scan.g0) == 'B' && !emu.lockedShift;
+  }
 }
 
 void EmulatorResize(ScreenEmulator& emu, int rows, int cols) {
+  emu.textGoesOn = false;
   emu.rows = rows;
   emu.cols = cols;
   vterm_set_size(emu.vt, rows, cols);

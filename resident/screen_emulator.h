@@ -28,6 +28,9 @@ struct ScreenEmulator {
   bool cutText = true;
   size_t pieceLimit = 16384;  // the most libvterm is given at once (less only to test where pieces end)
   std::string partial;  // a character's start, waiting for its end
+  bool textGoesOn = false;  // the last call ended in text, libvterm's modes then:
+  bool insertAtEnd = false;
+  bool asciiAtEnd = true;  // ASCII shifted in
   std::string held;  // a sequence's start, waiting for its end
   bool repeatable = true;  // the last character is one libvterm can repeat
   std::string lastChar;  // a character not yet complete

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <vterm.h>
 
-#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -184,7 +183,7 @@ TEST(ScreenEmulatorCut, MalformedTextMarksAndRepeatsAroundACut) {
   struct Case {
     const char* name;
     std::vector<std::string> pieces;
-    std::optional<std::string> lastRow;  // what the bottom row shows at the end
+    std::string lastRow;  // what the bottom row shows at the end
   };
   const Case cases[] = {
       {"cut short before a run", {"\xc3" + flood + "ab"}, "ab"},
@@ -214,9 +213,15 @@ TEST(ScreenEmulatorCut, MalformedTextMarksAndRepeatsAroundACut) {
        "a  \xcc\x81"},
       {"repeat after a mark joined to a character cut short", {flood + "0123\xe2\x94", "\xcc", "\x81", "\x1b[3", "b"},
        "0123" + kBad + "\xcc\x81"},
-      // Split from the glyph in the last column, libvterm puts the mark on
-      // the next line, with or without the cut.
-      {"the same on the last column", {flood + "012345678\xe2\x94", "\xcc", "\x81", "\x1b[3", "b"}, std::nullopt},
+      {"the same on the last column", {flood + "012345678\xe2\x94", "\xcc", "\x81", "\x1b[3", "b"},
+       "012345678" + kBad + "\xcc\x81"},
+      // libvterm by itself would put the mark on the next line.
+      {"combining mark at a piece's start after the last column", {flood + "0123456789", "\xcc\x81"},
+       "0123456789\xcc\x81"},
+      {"combining mark split across pieces after the last column", {flood + "0123456789\xcc", "\x81\xcc\x82"},
+       "0123456789\xcc\x81\xcc\x82"},
+      {"the same after a letter of 128 and up", {flood + "012345678\xc3\xa9", "\xcc\x81"},
+       "012345678\xc3\xa9\xcc\x81"},
   };
   for (const Case& c : cases) {
     Emulated fast(3, 10, true), slow(3, 10, false);
@@ -226,9 +231,7 @@ TEST(ScreenEmulatorCut, MalformedTextMarksAndRepeatsAroundACut) {
       ASSERT_EQ(Difference(fast.emu, slow.emu), "") << c.name;
     }
     EXPECT_GT(fast.emu.cutBytes, 0u) << c.name;
-    if (c.lastRow) {
-      EXPECT_EQ(RowText(fast.emu, 3), *c.lastRow) << c.name;
-    }
+    EXPECT_EQ(RowText(fast.emu, 3), c.lastRow) << c.name;
   }
 }
 
