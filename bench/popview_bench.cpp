@@ -82,8 +82,8 @@ double CpuSeconds(int pid) {
   return (std::atof(fields[11].c_str()) + std::atof(fields[12].c_str())) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// The POPVIEW process among the descendants of a process.
-int PopviewUnder(int pid) {
+// The process of that name among the descendants of a process, or -1.
+int ProcessUnder(int pid, const std::string& wanted) {
   std::vector<int> todo = {pid};
   while (!todo.empty()) {
     int p = todo.back();
@@ -91,7 +91,7 @@ int PopviewUnder(int pid) {
     std::ifstream comm("/proc/" + std::to_string(p) + "/comm");
     std::string name;
     std::getline(comm, name);
-    if (name == "popview") return p;
+    if (name == wanted) return p;
     std::ifstream children("/proc/" + std::to_string(p) + "/task/" + std::to_string(p) + "/children");
     for (int child; children >> child;) todo.push_back(child);
   }
@@ -128,7 +128,7 @@ double FloodSeconds(e2e::TmuxSession& tmux, const std::string& bigFile, Host hos
   }
   tmux.SendText("clear");
   tmux.SendKey("Enter");
-  tmux.WaitForTextGone("flood-end", 60000);
+  if (!tmux.WaitForTextGone("flood-end", 60000)) return -1;  // no run can be timed from this screen
   auto start = Clock::now();
   tmux.SendText(cat);
   tmux.SendKey("Enter");
@@ -144,6 +144,9 @@ double FloodSeconds(e2e::TmuxSession& tmux, const std::string& bigFile, Host hos
       },
       300000);
   double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  // Keys typed before the relay has gone would be its own, and lost.
+  if (host == Host::kRelay)
+    tmux.WaitUntil([&](const std::string&) { return ProcessUnder(tmux.PanePid(), "script") < 0; }, 20000);
   if (nested) {
     std::string pid = e2e::RunProgram({"tmux", "-L", inner, "display-message", "-p", "#{pid}"}).output;
     if (serverCpu) *serverCpu = CpuSeconds(std::atoi(pid.c_str()));
@@ -295,7 +298,7 @@ int main(int argc, char** argv) {
       tmux.SendText("clear; " + ShellQuote(Popview()) + " " + ShellQuote(help));
       tmux.SendKey("Enter");
       if (!tmux.WaitForText("Installed", 20000)) return -1;
-      int popview = PopviewUnder(tmux.PanePid());
+      int popview = ProcessUnder(tmux.PanePid(), "popview");
       tmux.WaitForText("$ ", 5000);
       idle = MemoryOf(popview);
       double cpu0 = CpuSeconds(popview);
