@@ -12,7 +12,18 @@ namespace {
 void Work(EmulatorFeeder& feeder) {
   std::string bytes;
   std::unique_lock<std::mutex> guard(feeder.lock);
+  size_t sinceTrim = 0;  // bytes emulated since memory was last given back
   for (;;) {
+    // Once output has stopped for a moment after a flood, its buffers'
+    // memory goes back to the system.
+    if (sinceTrim >= kFeederTrimAfter &&
+        !feeder.wake.wait_for(guard, std::chrono::milliseconds(kFeederQuietMs),
+                              [&] { return feeder.stop || !feeder.queue.empty(); })) {
+      std::string().swap(bytes);
+      std::string().swap(feeder.queue);
+      malloc_trim(0);
+      sinceTrim = 0;
+    }
     feeder.wake.wait(guard, [&] { return feeder.stop || !feeder.queue.empty(); });
     feeder.wake.wait_for(guard, std::chrono::milliseconds(kFeederGatherMs), [&] {
       return feeder.stop || feeder.draining > 0 || feeder.queue.size() >= kFeederGather;
@@ -31,15 +42,8 @@ void Work(EmulatorFeeder& feeder) {
     EmulatorFeed(*feeder.emu, bytes.data(), bytes.size());
     guard.lock();
     feeder.busy = false;
-    if (feeder.queue.empty()) {
-      // A flood is over: its buffers' memory goes back to the system.
-      if (bytes.capacity() > (1u << 20) || feeder.queue.capacity() > (1u << 20)) {
-        std::string().swap(bytes);
-        std::string().swap(feeder.queue);
-        malloc_trim(0);
-      }
-      feeder.caught.notify_all();
-    }
+    sinceTrim += bytes.size();
+    if (feeder.queue.empty()) feeder.caught.notify_all();
   }
 }
 

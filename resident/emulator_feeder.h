@@ -21,6 +21,10 @@ constexpr size_t kFeederMost = 2u << 20;
 // not once for every piece.
 constexpr size_t kFeederGather = 64u << 10;
 constexpr int kFeederGatherMs = 2;
+// After this much output, and once none has come for a moment, the memory
+// it took is given back.
+constexpr size_t kFeederTrimAfter = 1u << 20;
+constexpr int kFeederQuietMs = 200;
 
 struct EmulatorFeeder {
   ScreenEmulator* emu = nullptr;
