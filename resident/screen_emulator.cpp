@@ -208,7 +208,8 @@ void WritePieces(ScreenEmulator& emu, const char* bytes, size_t length) {
 // 128 and up, a piece later or after a control, goes on with it. What
 // libvterm makes of such bytes would depend on where the pieces it is given
 // end, and on text the cut leaves out: it gets U+FFFD instead, as a terminal
-// shows, and a character's start at the end waits for the rest.
+// shows (and for a character past U+10FFFF), and a character's start at the
+// end waits for the rest.
 void Write(ScreenEmulator& emu, const char* bytes, size_t length) {
   std::string joined;
   if (!emu.partial.empty()) {
@@ -229,7 +230,10 @@ void Write(ScreenEmulator& emu, const char* bytes, size_t length) {
       complete = i;
       break;
     }
-    if (have < want) {
+    // Past U+10FFFF libvterm keeps what no terminal shows, nor can be sent.
+    auto lead = static_cast<unsigned char>(bytes[i]);
+    bool beyond = want > 4 || lead > 0xF4 || (lead == 0xF4 && static_cast<unsigned char>(bytes[i + 1]) >= 0x90);
+    if (have < want || beyond) {
       mended.append(bytes + copied, i - copied);
       mended += kReplacement;
       copied = i + have;

@@ -195,6 +195,7 @@ TEST(ScreenEmulatorCut, MalformedTextMarksAndRepeatsAroundACut) {
       {"overlong and surrogate forms", {"\xc0\x80\xed\xa0\x80" + flood + "q\xc0\x80"}, "q" + kBad},
       {"five-byte form split across pieces", {"\xf8\x88", "\x80\x80\x80" + flood + "k"}, "k"},
       {"bytes that start nothing", {flood + "\xfe\xff"}, kBad + kBad},
+      {"past U+10FFFF", {flood + "\xf4\x90\x80\x80\xf8\x88\x80\x80\x80\xfc\x84\x80", "\x80\x80\x80"}, kBad + kBad + kBad},
       {"combining mark after the run", {flood + "e\xcc\x81"}, "e\xcc\x81"},
       {"combining mark at a piece's start after the run", {flood + "e", "\xcc\x81x"}, "e\xcc\x81x"},
       {"combining mark split across pieces", {flood + "e\xcc", "\x81"}, "e\xcc\x81"},
