@@ -259,7 +259,6 @@ std::vector<long> TmuxRelayed(const std::vector<PaneStep>& steps) {
     rmdir(dir);
     return counts;
   }
-  std::string socketPath;
   {
     e2e::TmuxSession tmux(80, 25);  // its own server, killed at the end of this block
     Pty client;
@@ -267,7 +266,6 @@ std::vector<long> TmuxRelayed(const std::vector<PaneStep>& steps) {
     int pane = -1;
     if (tmux.Start("stty raw -echo && exec cat " + e2e::ShellQuote(fifo)) &&
         tmux.Tmux({"set-option", "-g", "status", "off"}).status == 0 && OpenPty(client, 25, 80)) {
-      socketPath = tmux.Format("#{socket_path}");
       // The client in a session of its own, with the pseudo-terminal as its
       // controlling terminal.
       std::vector<std::string> argv = {"tmux", "-u", "-L", tmux.SocketName(), "-f", "/dev/null",
@@ -338,8 +336,6 @@ std::vector<long> TmuxRelayed(const std::vector<PaneStep>& steps) {
     if (client.master >= 0) ClosePty(client);
 
   }
-  // The server is gone; its socket stays behind otherwise.
-  if (!socketPath.empty()) unlink(socketPath.c_str());
   unlink(fifo.c_str());
   rmdir(dir);
   return counts;

@@ -147,6 +147,9 @@ class TmuxSession {
   }
   ~TmuxSession() {
     Tmux({"kill-server"});
+    // The server leaves its socket file behind; thousands of runs would
+    // leave thousands.
+    unlink(SocketFile().c_str());
     unlink(StatusPath().c_str());
   }
   TmuxSession(const TmuxSession&) = delete;
@@ -295,6 +298,11 @@ class TmuxSession {
 
   const std::string& SocketName() const { return socket_; }
   std::string StatusPath() const { return "/tmp/" + socket_ + ".status"; }
+  // Where tmux makes the socket of a server named with -L.
+  std::string SocketFile() const {
+    const char* dir = std::getenv("TMUX_TMPDIR");
+    return std::string(dir && *dir ? dir : "/tmp") + "/tmux-" + std::to_string(getuid()) + "/" + socket_;
+  }
 
  private:
   static std::vector<std::string> SplitLines(const std::string& text) {
