@@ -98,7 +98,9 @@ class XtermSession {
                            fds[1]);
     close(fds[1]);
     std::string number;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    // Bounds only: with the whole suite starting at once (browsers, X
+    // servers, tmux) a first start can take many seconds.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (server_ > 0 && number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
       pollfd pfd = {fds[0], POLLIN, 0};
       if (poll(&pfd, 1, 100) <= 0) continue;
@@ -114,11 +116,13 @@ class XtermSession {
                            "80x25+0+0", "-e", "sh", "-c", command},
                           {});
     if (xterm_ <= 0) return false;
-    return WaitUntil([&] {
-      window_ = X({"xdotool", "search", "--onlyvisible", "--class", "xterm"}).output;
-      window_ = window_.substr(0, window_.find('\n'));
-      return !window_.empty();
-    });
+    return WaitUntil(
+        [&] {
+          window_ = X({"xdotool", "search", "--onlyvisible", "--class", "xterm"}).output;
+          window_ = window_.substr(0, window_.find('\n'));
+          return !window_.empty();
+        },
+        60000);
   }
 
   // A key as xdotool names it ("alt+j", "Return", "space"), pressed in the

@@ -2,10 +2,19 @@
 // work (xterm is asked to send Alt as an Esc prefix, not as an 8-bit letter).
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "tests/e2e/xterm_session.h"
 #include "tests/help_fixtures.h"
 
 namespace {
+
+std::string StatusText(const std::string& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 using e2e::Picture;
 
@@ -28,7 +37,8 @@ TEST(XtermEndToEnd, AltJOpensJumpToAndAltQQuits) {
   std::string status = FixturePath("xterm.status");
   e2e::XtermSession x;
   ASSERT_TRUE(x.Start(e2e::ShellQuote(e2e::BinaryPath("editor/scribox")) + " " + e2e::ShellQuote(file) +
-                      "; echo $? > " + e2e::ShellQuote(status)));
+                      "; echo $? > " + e2e::ShellQuote(status)))
+      << "no xterm window; the editor's exit status, if it ended: " << StatusText(status);
   // The title screen covers the stock xterm's white, then the first screen
   // comes.
   ASSERT_TRUE(x.WaitForPicture([](const Picture& p) { return !p.pixels.empty() && Share(p, White) < 0.5; }));
