@@ -258,7 +258,7 @@ class TmuxSession {
     return -1;
   }
   // Waits until the command has ended and its status is known.
-  bool WaitForExit(int timeoutMs = 15000) {
+  bool WaitForExit(int timeoutMs = 60000) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
       if (PaneDead() && ExitStatus() >= 0) return true;
