@@ -199,30 +199,23 @@ std::vector<double> HotKeyMs(const std::string& helpFile, int rounds, HotKeyMome
     _exit(127);
   }
   std::string seen;
+  // Reads what POPVIEW sends until the condition holds, 20 s at most.
+  auto readWhileNot = [&](const std::function<bool()>& done) {
+    auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (!done() && Clock::now() < deadline) {
+      pollfd p{master, POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      char buf[65536];
+      ssize_t n = read(master, buf, sizeof buf);
+      if (n <= 0) return false;
+      seen.append(buf, static_cast<size_t>(n));
+    }
+    return done();
+  };
   auto readUntil = [&](const std::string& what, size_t from) {
-    auto deadline = Clock::now() + std::chrono::seconds(20);
-    while (seen.find(what, from) == std::string::npos && Clock::now() < deadline) {
-      pollfd p{master, POLLIN, 0};
-      if (poll(&p, 1, 100) <= 0) continue;
-      char buf[65536];
-      ssize_t n = read(master, buf, sizeof buf);
-      if (n <= 0) return false;
-      seen.append(buf, static_cast<size_t>(n));
-    }
-    return seen.find(what, from) != std::string::npos;
+    return readWhileNot([&] { return seen.find(what, from) != std::string::npos; });
   };
-  auto readUntilSize = [&](size_t size) {
-    auto deadline = Clock::now() + std::chrono::seconds(20);
-    while (seen.size() < size && Clock::now() < deadline) {
-      pollfd p{master, POLLIN, 0};
-      if (poll(&p, 1, 100) <= 0) continue;
-      char buf[65536];
-      ssize_t n = read(master, buf, sizeof buf);
-      if (n <= 0) return false;
-      seen.append(buf, static_cast<size_t>(n));
-    }
-    return seen.size() >= size;
-  };
+  auto readUntilSize = [&](size_t size) { return readWhileNot([&] { return seen.size() >= size; }); };
   auto type = [&](const std::string& s) { (void)!write(master, s.data(), s.size()); };
   if (!readUntil("Installed", 0) || !readUntil("$ ", 0)) std::fprintf(stderr, "not installed: %s\n", seen.c_str());
   else {
