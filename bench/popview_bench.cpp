@@ -151,6 +151,7 @@ double FloodSeconds(e2e::TmuxSession& tmux, const std::string& bigFile, Host hos
     std::string pid = e2e::RunProgram({"tmux", "-L", inner, "display-message", "-p", "#{pid}"}).output;
     if (serverCpu) *serverCpu = CpuSeconds(std::atoi(pid.c_str()));
     e2e::RunProgram({"tmux", "-L", inner, "kill-server"});
+    unlink(e2e::TmuxSocketFile(inner).c_str());
     tmux.WaitForTextGone("flood-end", 60000);  // the outer shell clears
   }
   return seen ? seconds : -1;

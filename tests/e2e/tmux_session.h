@@ -138,6 +138,13 @@ inline CommandResult RunProgram(const std::vector<std::string>& argv,
   return result;
 }
 
+// Where tmux makes the socket of a server named with -L; the server leaves
+// it behind when it is killed.
+inline std::string TmuxSocketFile(const std::string& name) {
+  const char* dir = std::getenv("TMUX_TMPDIR");
+  return std::string(dir && *dir ? dir : "/tmp") + "/tmux-" + std::to_string(getuid()) + "/" + name;
+}
+
 class TmuxSession {
  public:
   explicit TmuxSession(int cols = 80, int rows = 25) : cols_(cols), rows_(rows) {
@@ -147,9 +154,7 @@ class TmuxSession {
   }
   ~TmuxSession() {
     Tmux({"kill-server"});
-    // The server leaves its socket file behind; thousands of runs would
-    // leave thousands.
-    unlink(SocketFile().c_str());
+    unlink(SocketFile().c_str());  // thousands of runs would leave thousands
     unlink(StatusPath().c_str());
   }
   TmuxSession(const TmuxSession&) = delete;
@@ -298,11 +303,7 @@ class TmuxSession {
 
   const std::string& SocketName() const { return socket_; }
   std::string StatusPath() const { return "/tmp/" + socket_ + ".status"; }
-  // Where tmux makes the socket of a server named with -L.
-  std::string SocketFile() const {
-    const char* dir = std::getenv("TMUX_TMPDIR");
-    return std::string(dir && *dir ? dir : "/tmp") + "/tmux-" + std::to_string(getuid()) + "/" + socket_;
-  }
+  std::string SocketFile() const { return TmuxSocketFile(socket_); }
 
  private:
   static std::vector<std::string> SplitLines(const std::string& text) {
