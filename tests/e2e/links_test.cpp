@@ -130,7 +130,7 @@ TEST_F(LinksEndToEnd, BuildLinkedFileInTheEditorAndFollowItsLinksInTheResidentVi
   TmuxSession t(80, 25);
   ASSERT_TRUE(t.Start("cd " + ShellQuote(dir.string()) + " && exec " +
                           ShellQuote(BinaryPath("resident/popview")) + " demo.hlp",
-                      {"SHELL=/bin/sh", "PS1=$ "}));
+                      {"SHELL=/bin/sh", "PS1=$ ", e2e::kNoLeakCheckAtHangUp}));
   ASSERT_TRUE(t.WaitForText("Installed")) << t.Capture();
   t.SendKey("F1");
   ASSERT_TRUE(t.WaitForText("\u25c4Colours\u25ba \u25c4Index\u25ba")) << t.Capture();

@@ -53,7 +53,7 @@ std::string DemoFile() {
   return path;
 }
 
-const std::vector<std::string> kShellEnv = {"SHELL=/bin/sh", "PS1=$ ", "ENV=", "HOME=/tmp"};
+const std::vector<std::string> kShellEnv = {"SHELL=/bin/sh", "PS1=$ ", "ENV=", "HOME=/tmp", e2e::kNoLeakCheckAtHangUp};
 
 // POPVIEW installed in a pane, its shell waiting at the prompt.
 bool Install(TmuxSession& tmux, const std::string& args, const std::string& home = "/tmp",

@@ -46,7 +46,7 @@ TEST(PopviewProgramHelp, PopUpsOpenOnTheForegroundProgramsScreen) {
   TmuxSession tmux(80, 25);
   std::string cmd = "cd " + ShellQuote(dir) + " && exec env SHELL=/bin/bash 'PS1=$ ' HOME=" + ShellQuote(dir) +
                     " " + ShellQuote(e2e::BinaryPath("resident/popview")) + " /P programs";
-  ASSERT_TRUE(tmux.Start(cmd, {"SHELL=/bin/bash", "PS1=$ ", "HOME=" + dir}));
+  ASSERT_TRUE(tmux.Start(cmd, {"SHELL=/bin/bash", "PS1=$ ", "HOME=" + dir, e2e::kNoLeakCheckAtHangUp}));
   ASSERT_TRUE(tmux.WaitForText("Installed")) << tmux.Capture();
   // bash takes its prompt from its start-up files: set one to wait for.
   tmux.SendText("PS1=READY:");

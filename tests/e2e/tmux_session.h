@@ -138,6 +138,13 @@ inline CommandResult RunProgram(const std::vector<std::string>& argv,
   return result;
 }
 
+// For POPVIEW in a pane. It ends when its terminal goes away, as these tests
+// end it; under the leak checker the hang-up's SIGCONT can then come just
+// after the checker has stopped it to look, and the checker waits for ever
+// (a process left spinning). Its leaks are checked by the tests that run its
+// code headless.
+inline const char kNoLeakCheckAtHangUp[] = "ASAN_OPTIONS=detect_leaks=0";
+
 // Where tmux makes the socket of a server named with -L; the server leaves
 // it behind when it is killed.
 inline std::string TmuxSocketFile(const std::string& name) {
